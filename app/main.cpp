@@ -5,14 +5,14 @@
 #include <memory>
 
 #include "app/main_form.h"
-#include "ui/handles.h"
+#include "platform/win32_handles.h"
 #include "ui/message_loop.h"
 
 int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*commandLine*/,
                    int /*show*/) {
   try {
     // The shell's folder dialog needs COM on the window thread.
-    const quellor::ui::ComApartment com;
+    const quellor::ComApartment com;
     auto form = std::make_unique<quellor::MainForm>();
     form->MainWindow.ShowNormal();
     quellor::ui::RunMessageLoop();

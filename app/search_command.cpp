@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "app/file_search.h"
 #include "app/log_texts.h"
 #include "app/main_form.h"
 #include "app/program_state.h"
 #include "app/worker_threads.h"
+#include "search/file_search.h"
 
 namespace quellor {
 

@@ -4,7 +4,7 @@
 
 #include "app/main_form.h"
 #include "app/program_state.h"
-#include "ui/handles.h"
+#include "platform/win32_handles.h"
 
 namespace quellor {
 namespace {
@@ -16,7 +16,7 @@ FoundFileList::Generation GenerationOf(void* argument) {
 }  // namespace
 
 bool StartWorker(LPTHREAD_START_ROUTINE routine, void* argument) {
-  const ui::UniqueHandle thread(CreateThread(nullptr, 0, routine, argument, 0, nullptr));
+  const UniqueHandle thread(CreateThread(nullptr, 0, routine, argument, 0, nullptr));
   return static_cast<bool>(thread);
 }
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/file_search.h"
 #include "cli/standard_streams.h"
 #include "files/folder_listing.h"
 #include "files/whole_file.h"
+#include "search/file_search.h"
 
 namespace quellor {
 namespace {

@@ -4,53 +4,14 @@
 #include <windows.h>
 
 #include "files/folder_listing.h"
+#include "platform/win32_handles.h"
 
 namespace quellor {
-namespace {
-
-class FindHandle {
- public:
-  explicit FindHandle(HANDLE handle) : handle_(handle) {}
-  ~FindHandle() {
-    if (IsValid()) {
-      FindClose(handle_);
-    }
-  }
-  FindHandle(const FindHandle&) = delete;
-  FindHandle& operator=(const FindHandle&) = delete;
-
-  bool IsValid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE Get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
-
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE handle) : handle_(handle) {}
-  ~FileHandle() {
-    if (IsValid()) {
-      CloseHandle(handle_);
-    }
-  }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-
-  bool IsValid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE Get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
-
-}  // namespace
-
 void ListFolder(const std::string& folderWithSeparator, const std::string& pattern,
                 const std::function<bool(const FolderEntry&)>& visit) {
   WIN32_FIND_DATAA data{};
-  const FindHandle find(FindFirstFileA((folderWithSeparator + pattern).c_str(), &data));
-  if (!find.IsValid()) {
+  const UniqueFindHandle find(FindFirstFileA((folderWithSeparator + pattern).c_str(), &data));
+  if (!find) {
     return;
   }
   FolderEntry found;
@@ -60,20 +21,20 @@ void ListFolder(const std::string& folderWithSeparator, const std::string& patte
     if (!visit(found)) {
       return;
     }
-  } while (FindNextFileA(find.Get(), &data));
+  } while (FindNextFileA(find.get(), &data));
 }
 
 std::optional<FolderIdentity> IdentifyFolder(const std::string& path) {
   // Backup semantics is what lets CreateFile open a folder at all; asking for no
   // access right keeps it working on folders we may only list.
-  const FileHandle folder(CreateFileA(path.c_str(), 0,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!folder.IsValid()) {
+  const UniqueHandle folder(
+      CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!folder) {
     return std::nullopt;
   }
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(folder.Get(), &info) ||
+  if (!GetFileInformationByHandle(folder.get(), &info) ||
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     return std::nullopt;
   }

@@ -7,30 +7,10 @@
 #include "files/temporary_sibling.h"
 #include "files/whole_file.h"
 #include "files/write_gate.h"
+#include "platform/win32_handles.h"
 
 namespace quellor {
 namespace {
-
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE handle) : handle_(handle) {}
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle() {
-    if (valid()) ::CloseHandle(handle_);
-  }
-  HANDLE get() const { return handle_; }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  // Closes now and tells whether the close succeeded.
-  bool Close() {
-    const HANDLE handle = handle_;
-    handle_ = INVALID_HANDLE_VALUE;
-    return ::CloseHandle(handle) != FALSE;
-  }
-
- private:
-  HANDLE handle_;
-};
 
 constexpr DWORD kProtectedAttributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
@@ -100,8 +80,8 @@ WriteResult FindWriteTarget(const std::string& path, WriteTarget& target) {
   // open for writing: these are refused here, on their attributes alone.
   if (attributes & kProtectedAttributes) return WriteResult::kProtected;
 
-  FileHandle probe(OpenExclusively(path));
-  if (!probe.valid()) {
+  UniqueHandle probe(OpenExclusively(path));
+  if (!probe) {
     return IsSharingError(::GetLastError()) ? WriteResult::kLocked : WriteResult::kFailed;
   }
   // Through a link, the file that would really change must pass the same checks.
@@ -132,8 +112,8 @@ WriteResult FindWriteTarget(const std::string& path, WriteTarget& target) {
 WriteResult ResultOfFailedReplace(const WriteTarget& target) {
   if (!target.exists) return WriteResult::kFailed;
   // Another program may have opened the file since it was checked.
-  FileHandle probe(OpenExclusively(target.path));
-  if (!probe.valid() && IsSharingError(::GetLastError())) return WriteResult::kLocked;
+  UniqueHandle probe(OpenExclusively(target.path));
+  if (!probe && IsSharingError(::GetLastError())) return WriteResult::kLocked;
   return WriteResult::kFailed;
 }
 
@@ -142,9 +122,9 @@ WriteResult ResultOfFailedReplace(const WriteTarget& target) {
 std::optional<std::string> TryReadWholeFile(const std::string& path) {
   // FILE_SHARE_READ: others may read along, nobody may write during the read, and
   // the open fails if somebody already has the file open for writing.
-  FileHandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return std::nullopt;
+  UniqueHandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return std::nullopt;
   DWORD high = 0;
   const DWORD size = ::GetFileSize(file.get(), &high);
   if (size == INVALID_FILE_SIZE && ::GetLastError() != NO_ERROR) return std::nullopt;
@@ -175,8 +155,8 @@ WriteResult WriteWholeFileThroughTemporary(const std::string& path, std::string_
       return WriteResult::kFailed;
     }
   }
-  FileHandle file(handle);
-  if (!file.valid()) return WriteResult::kFailed;
+  UniqueHandle file(handle);
+  if (!file) return WriteResult::kFailed;
 
   const bool complete = WriteExactly(file.get(), text.data(), text.size()) &&
                         ::FlushFileBuffers(file.get()) && file.Close();
@@ -185,7 +165,7 @@ WriteResult WriteWholeFileThroughTemporary(const std::string& path, std::string_
                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return WriteResult::kWritten;
   }
-  if (file.valid()) file.Close();
+  file.Reset();
   ::DeleteFileA(temporary.c_str());
   return complete ? ResultOfFailedReplace(target) : WriteResult::kFailed;
 }

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "ui/handles.h"
+#include "platform/win32_handles.h"
 
 namespace quellor::ui {
 

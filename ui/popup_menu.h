@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/handles.h"
+#include "platform/win32_handles.h"
 
 namespace quellor::ui {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/file_search.h"
+#include "search/file_search.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/search/scratch_tree.h"
 

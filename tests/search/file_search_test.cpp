@@ -3,7 +3,7 @@
 // what the search adds (own files first, depth-first, nothing sorted) is checked
 // against that.
 
-#include "app/file_search.h"
+#include "search/file_search.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #pragma once
-// Owners for the few system handles the window program keeps: each closes its
-// handle when it goes out of scope and cannot be copied.
+// Owners for the system handles that files/ and ui/ keep: each closes its handle
+// when it goes out of scope and cannot be copied. One spelling for all of them:
+// get() gives the handle, a test as bool tells whether one is held.
 
 // clang-format off
 #include <windows.h>
@@ -8,7 +9,7 @@
 #include <shlobj.h>
 // clang-format on
 
-namespace quellor::ui {
+namespace quellor {
 
 // A kernel object handle (thread, file, event): CloseHandle on release.
 class UniqueHandle {
@@ -34,9 +35,32 @@ class UniqueHandle {
     if (*this) CloseHandle(handle_);
     handle_ = nullptr;
   }
+  // Closes now and tells whether the close succeeded: for a file written through
+  // this handle, the close is where the last write error can show up.
+  bool Close() {
+    const bool closed = *this && CloseHandle(handle_) != FALSE;
+    handle_ = nullptr;
+    return closed;
+  }
 
  private:
   HANDLE handle_ = nullptr;
+};
+
+// A folder enumeration: FindClose on release.
+class UniqueFindHandle {
+ public:
+  explicit UniqueFindHandle(HANDLE handle) : handle_(handle) {}
+  UniqueFindHandle(const UniqueFindHandle&) = delete;
+  UniqueFindHandle& operator=(const UniqueFindHandle&) = delete;
+  ~UniqueFindHandle() {
+    if (*this) FindClose(handle_);
+  }
+  HANDLE get() const { return handle_; }
+  explicit operator bool() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
 };
 
 // A menu that no window owns (a context menu): DestroyMenu on release. A menu
@@ -51,6 +75,7 @@ class UniqueMenu {
     if (menu_ != nullptr) DestroyMenu(menu_);
   }
   HMENU get() const { return menu_; }
+  explicit operator bool() const { return menu_ != nullptr; }
 
  private:
   HMENU menu_ = nullptr;
@@ -84,4 +109,4 @@ class ComApartment {
   bool initialized_;
 };
 
-}  // namespace quellor::ui
+}  // namespace quellor

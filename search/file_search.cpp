@@ -2,7 +2,7 @@
 // Each folder's own files come first, then its subfolders in enumeration order;
 // nothing is sorted, because the batch depends on this order.
 
-#include "app/file_search.h"
+#include "search/file_search.h"
 
 #include <set>
 #include <vector>
