@@ -44,7 +44,7 @@ class Renamer {
               [](const PlainEntry& a, const PlainEntry& b) { return a.name < b.name; });
     if (options_.recursive) {
       for (const PlainEntry& entry : *entries) {
-        if (entry.isFolder) RenameInside(base + entry.name);
+        if (entry.isFolder && !entry.isLink) RenameInside(base + entry.name);
       }
     }
     // Every entry counts for collisions, the ones the masks leave out included.

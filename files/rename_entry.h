@@ -10,7 +10,8 @@ namespace quellor {
 
 struct PlainEntry {
   std::string name;
-  bool isFolder = false;     // a real folder; a link to one is not (it is never followed)
+  bool isFolder = false;     // a folder, or a link to one
+  bool isLink = false;       // a symbolic link, junction or other reparse point: never entered
   bool isProtected = false;  // read-only, hidden or system: the conversion leaves such files
 };
 

@@ -33,8 +33,14 @@ std::optional<std::vector<PlainEntry>> ListPlainEntries(const std::string& folde
     if (fstatat(dirfd(dir.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
       continue;  // gone since it was listed
     }
+    found.isLink = S_ISLNK(info.st_mode);
     found.isFolder = S_ISDIR(info.st_mode);
-    found.isProtected = !S_ISLNK(info.st_mode) && (info.st_mode & 0222) == 0;
+    if (found.isLink) {
+      struct stat target {};
+      found.isFolder =
+          fstatat(dirfd(dir.get()), entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+    }
+    found.isProtected = !found.isLink && (info.st_mode & 0222) == 0;
     entries.push_back(std::move(found));
   }
   return entries;

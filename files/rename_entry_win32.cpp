@@ -25,8 +25,8 @@ std::optional<std::vector<PlainEntry>> ListPlainEntries(const std::string& folde
     found.name = data.cFileName;
     if (found.name == "." || found.name == "..") continue;
     const DWORD attributes = data.dwFileAttributes;
-    found.isFolder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-                     (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+    found.isFolder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    found.isLink = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     found.isProtected = (attributes & kProtectedAttributes) != 0;
     entries.push_back(std::move(found));
   } while (FindNextFileA(find.get(), &data));
