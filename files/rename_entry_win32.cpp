@@ -13,6 +13,32 @@ namespace {
 constexpr DWORD kProtectedAttributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
+// The name the folder really holds for path, as the listing spells it.
+bool ListedAs(const std::string& path, const std::string& name) {
+  WIN32_FIND_DATAA data{};
+  const UniqueFindHandle find(FindFirstFileA(path.c_str(), &data));
+  return find && name == data.cFileName;
+}
+
+RenameResult Move(const std::string& from, const std::string& to) {
+  if (MoveFileExA(from.c_str(), to.c_str(), 0)) return RenameResult::kRenamed;
+  const DWORD error = GetLastError();
+  return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? RenameResult::kTargetExists
+                                                                     : RenameResult::kFailed;
+}
+
+// Wine, over a case-sensitive disk, takes a case-only rename as a rename of the
+// entry onto itself: it succeeds and changes nothing. Going through a name of
+// our own does it; should the second step fail, the entry gets its name back.
+RenameResult RenameThroughTemporaryName(const std::string& oldPath, const std::string& newPath) {
+  const std::string between = oldPath + ".quellor-rename";
+  const RenameResult first = Move(oldPath, between);
+  if (first != RenameResult::kRenamed) return RenameResult::kFailed;
+  const RenameResult second = Move(between, newPath);
+  if (second != RenameResult::kRenamed) MoveFileExA(between.c_str(), oldPath.c_str(), 0);
+  return second;
+}
+
 }  // namespace
 
 std::optional<std::vector<PlainEntry>> ListPlainEntries(const std::string& folderWithSeparator) {
@@ -37,10 +63,10 @@ RenameResult RenameWithoutReplacing(const std::string& folderWithSeparator, cons
                                     const std::string& to) {
   const std::string oldPath = folderWithSeparator + from;
   const std::string newPath = folderWithSeparator + to;
-  if (MoveFileExA(oldPath.c_str(), newPath.c_str(), 0)) return RenameResult::kRenamed;
-  const DWORD error = GetLastError();
-  return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? RenameResult::kTargetExists
-                                                                     : RenameResult::kFailed;
+  const RenameResult result = Move(oldPath, newPath);
+  if (result != RenameResult::kRenamed || ListedAs(newPath, to)) return result;
+  if (!ListedAs(oldPath, from)) return RenameResult::kFailed;
+  return RenameThroughTemporaryName(oldPath, newPath);
 }
 
 }  // namespace quellor
