@@ -50,7 +50,7 @@ class CliCheck : public ::testing::Test {
     tree_.AddFile("site/twins/a.htm");
   }
 
-  CliRun Run(std::vector<std::string> args) const {
+  CliRun Run(const std::vector<std::string>& args) const {
     CliInput in;
     in.workingFolder = tree_.Root();
     return testing::RunCli(args, in);

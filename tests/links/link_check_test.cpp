@@ -168,7 +168,7 @@ TEST(LinkCheck, EachFolderIsAskedForByItsRealNames) {
   CheckPage(R"(href="SUB/deep.htm" href="sub/DEEP.htm" href="/pages/sub/x")", {"Pages"},
             site.Lookup());
   for (const auto& [folder, times] : site.Listed()) {
-    EXPECT_TRUE(folder == "" || folder == "Pages" || folder == "Pages/Sub") << folder;
+    EXPECT_TRUE(folder.empty() || folder == "Pages" || folder == "Pages/Sub") << folder;
   }
 }
 
