@@ -22,31 +22,35 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, end);
 }
 
-// The folders between root and the file, by name; nullopt when the file path
-// does not start with the root's or climbs out of it.
+// root without the separators it may end with ("site/" is "site"), keeping a lone
+// "/" (or "C:\"'s drive part, which the separator then follows).
+std::string TrimmedRoot(std::string root) {
+  while (root.size() > 1 && IsPathSeparator(root.back())) root.pop_back();
+  return root;
+}
+
+// The folders between root (trimmed) and the file, by name; nullopt when the
+// file path does not start with the root or climbs out of it.
 std::optional<std::vector<std::string>> FolderBelowRoot(const std::string& root,
                                                         const std::string& file) {
-  std::string rest = file;
-  if (!root.empty() && root != ".") {
-    const std::string prefix = WithTrailingSeparator(root);
-    if (file.compare(0, prefix.size(), prefix) != 0) {
-      // A root written with '/' on Windows, or given with extra separators.
-      if (!(file.compare(0, root.size(), root) == 0 && file.size() > root.size() &&
-            IsPathSeparator(file[root.size()]))) {
-        return std::nullopt;
-      }
-      rest = file.substr(root.size());
-    } else {
-      rest = file.substr(prefix.size());
+  std::string rest;
+  if (root.empty() || root == ".") {
+    if (!file.empty() && IsPathSeparator(file.front())) return std::nullopt;
+    rest = file;
+  } else if (root.size() == 1 && IsPathSeparator(root.front())) {
+    if (file.empty() || !IsPathSeparator(file.front())) return std::nullopt;
+    rest = file.substr(1);
+  } else {
+    if (file.compare(0, root.size(), root) != 0 || file.size() <= root.size() ||
+        !IsPathSeparator(file[root.size()])) {
+      return std::nullopt;
     }
-  } else if (!rest.empty() && IsPathSeparator(rest.front())) {
-    return std::nullopt;
+    rest = file.substr(root.size() + 1);
   }
   std::vector<std::string> names;
   std::size_t start = 0;
-  for (std::size_t i = 0; i <= rest.size(); ++i) {
-    if (i < rest.size() && !IsPathSeparator(rest[i])) continue;
-    if (i == rest.size()) break;  // the file's own name
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (!IsPathSeparator(rest[i])) continue;
     const std::string name = rest.substr(start, i - start);
     start = i + 1;
     if (name.empty() || name == ".") continue;
@@ -86,7 +90,8 @@ PageList CollectSitePages(const std::vector<std::string>& paths,
                           const std::vector<std::string>& masks, bool recursive,
                           const std::optional<std::string>& root) {
   PageList list;
-  const auto add = [&](const std::string& file, const std::string& pageRoot) {
+  const auto add = [&](const std::string& file, const std::string& givenRoot) {
+    const std::string pageRoot = TrimmedRoot(givenRoot);
     std::optional<std::vector<std::string>> folder = FolderBelowRoot(pageRoot, file);
     if (!folder) {
       list.problems.push_back({file, "not inside the site root " + pageRoot});

@@ -81,7 +81,7 @@ TEST_F(CliCheck, PagesAndRootsAsGiven) {
       {{"check", "site/pages/about.htm"},
        "site/pages/about.htm:1:10: outside: ../Index.htm?A=B#Top\n",
        1},
-      {{"check", "--root=site", "site/pages/about.htm"},
+      {{"check", "--root=site//", "site/pages/about.htm"},
        "site/pages/about.htm:1:10: case: ../Index.htm?A=B#Top -> ../index.htm?A=B#Top\n",
        1},
       {{"check", "--mask=*.txt", "--mask=*.gif", "-r", "site"},
