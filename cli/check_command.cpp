@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <string_view>
 
@@ -19,12 +20,17 @@
 namespace quellor {
 namespace {
 
-constexpr std::size_t kKinds = 5;
+// In the order the summary counts them.
+constexpr FindingKind kKinds[] = {FindingKind::kCase, FindingKind::kAmbiguous,
+                                  FindingKind::kMissing, FindingKind::kOutside,
+                                  FindingKind::kBackslash};
+
+std::size_t KindIndex(FindingKind kind) { return static_cast<std::size_t>(kind); }
 
 struct CheckTally {
   std::size_t pages = 0;
   std::size_t links = 0;
-  std::array<std::size_t, kKinds> byKind{};
+  std::array<std::size_t, std::size(kKinds)> byKind{};
   std::size_t left = 0;  // findings still true of the site once the run is over
   std::size_t fixedLinks = 0;
   std::size_t fixedPages = 0;
@@ -82,16 +88,15 @@ class Checker {
     const FolderLookup lookup = [&folders](const std::string& folder) -> const FolderIndex& {
       return folders.Entries(folder);
     };
-    PageCheck check;
     std::string text;
-    const auto findAndFix = [&](const std::string& original) {
-      text = original;
-      check = CheckPage(text, page.folder, lookup);
-      return ApplyCaseFixes(original, check.findings);
-    };
+    PageCheck check;
     bool fixed = false;
     if (options_.fix && !options_.dryRun) {
-      const FileUpdate update = UpdateFileText(page.path, findAndFix);
+      const FileUpdate update = UpdateFileText(page.path, [&](const std::string& original) {
+        text = original;
+        check = CheckPage(text, page.folder, lookup);
+        return ApplyCaseFixes(original, check.findings);
+      });
       if (!update.read) return CannotRead(page.path);
       if (update.changed && update.write != WriteResult::kWritten) {
         ReportProblem(page.path, DescribeWriteResult(update.write));
@@ -99,9 +104,10 @@ class Checker {
       }
       fixed = update.changed && update.write == WriteResult::kWritten;
     } else {
-      const std::optional<std::string> original = TryReadWholeFile(page.path);
+      std::optional<std::string> original = TryReadWholeFile(page.path);
       if (!original) return CannotRead(page.path);
-      findAndFix(*original);
+      text = std::move(*original);
+      check = CheckPage(text, page.folder, lookup);
     }
     Report(page.path, text, check, fixed);
   }
@@ -113,10 +119,12 @@ class Checker {
 
   void PrintSummary() const {
     const CheckTally& t = tally_;
-    std::fprintf(stderr,
-                 "%zu files, %zu links checked: %zu case, %zu ambiguous, %zu missing, "
-                 "%zu outside, %zu backslash",
-                 t.pages, t.links, t.byKind[0], t.byKind[1], t.byKind[2], t.byKind[3], t.byKind[4]);
+    std::fprintf(stderr, "%zu files, %zu links checked:", t.pages, t.links);
+    const char* separator = " ";
+    for (const FindingKind kind : kKinds) {
+      std::fprintf(stderr, "%s%zu %s", separator, t.byKind[KindIndex(kind)], FindingKindName(kind));
+      separator = ", ";
+    }
     if (options_.fix) {
       std::fprintf(stderr, "; %zu links in %zu files %s", t.fixedLinks, t.fixedPages,
                    options_.dryRun ? "to fix" : "fixed");
@@ -145,7 +153,7 @@ class Checker {
     std::string out;
     std::size_t caseLinks = 0;
     for (const Finding& finding : check.findings) {
-      ++tally_.byKind[static_cast<std::size_t>(finding.kind)];
+      ++tally_.byKind[KindIndex(finding.kind)];
       if (finding.kind == FindingKind::kCase) ++caseLinks;
       if (finding.kind != FindingKind::kCase || !fixed) ++tally_.left;
       if (options_.json) {

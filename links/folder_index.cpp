@@ -6,8 +6,6 @@
 
 namespace quellor {
 
-std::string FoldAsciiCase(std::string_view name) { return AsciiLowerCase(name); }
-
 FolderIndex::FolderIndex(std::vector<NamedEntry> entries) {
   for (NamedEntry& entry : entries) {
     if (entry.name == "." || entry.name == "..") continue;
@@ -17,7 +15,7 @@ FolderIndex::FolderIndex(std::vector<NamedEntry> entries) {
   byFoldedName_.reserve(entries_.size());
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     byName_.emplace(entries_[i].name, i);
-    byFoldedName_.emplace(FoldAsciiCase(entries_[i].name), i);
+    byFoldedName_.emplace(AsciiLowerCase(entries_[i].name), i);
   }
 }
 
@@ -28,7 +26,7 @@ const NamedEntry* FolderIndex::Exact(std::string_view name) const {
 
 std::vector<const NamedEntry*> FolderIndex::IgnoringCase(std::string_view name) const {
   std::vector<const NamedEntry*> matches;
-  const auto range = byFoldedName_.equal_range(FoldAsciiCase(name));
+  const auto range = byFoldedName_.equal_range(AsciiLowerCase(name));
   for (auto it = range.first; it != range.second; ++it) matches.push_back(&entries_[it->second]);
   return matches;
 }

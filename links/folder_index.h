@@ -32,6 +32,4 @@ class FolderIndex {
   std::unordered_multimap<std::string, std::size_t> byFoldedName_;
 };
 
-std::string FoldAsciiCase(std::string_view name);
-
 }  // namespace quellor
