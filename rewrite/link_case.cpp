@@ -40,23 +40,6 @@ std::string LowerLocalQuotedValues(std::string text, std::string_view keyword) {
   return text;
 }
 
-}  // namespace
-
-std::string LowerHrefValues(std::string text) {
-  return LowerQuotedValues(std::move(text), kHrefKeyword);
-}
-
-std::string LowerSrcValues(std::string text) {
-  return LowerQuotedValues(std::move(text), kSrcKeyword);
-}
-
-std::string LowerAddItemArgs(std::string text) {
-  const std::string_view missing = ForEachAddItemArgument(
-      text, [&text](std::size_t from, std::size_t to) { LowerRange(text, from, to); });
-  text.append(missing);
-  return text;
-}
-
 std::string LowerLocalHrefPaths(std::string text) {
   return LowerLocalQuotedValues(std::move(text), kHrefKeyword);
 }
@@ -73,6 +56,23 @@ std::string LowerLocalAddItemPaths(std::string text) {
           LowerLocalPath(text, from + inside->from, from + inside->to);
         }
       });
+  text.append(missing);
+  return text;
+}
+
+}  // namespace
+
+std::string LowerHrefValues(std::string text) {
+  return LowerQuotedValues(std::move(text), kHrefKeyword);
+}
+
+std::string LowerSrcValues(std::string text) {
+  return LowerQuotedValues(std::move(text), kSrcKeyword);
+}
+
+std::string LowerAddItemArgs(std::string text) {
+  const std::string_view missing = ForEachAddItemArgument(
+      text, [&text](std::size_t from, std::size_t to) { LowerRange(text, from, to); });
   text.append(missing);
   return text;
 }

@@ -11,11 +11,6 @@ std::string LowerHrefValues(std::string text);
 std::string LowerSrcValues(std::string text);
 std::string LowerAddItemArgs(std::string text);
 
-// The same passes lowering only the local path part of each value.
-std::string LowerLocalHrefPaths(std::string text);
-std::string LowerLocalSrcPaths(std::string text);
-std::string LowerLocalAddItemPaths(std::string text);
-
 // Which part of each value the passes lower: all of it (the window's rules), or
 // only the part that names a file of the site (see LocalPathPart), so that
 // external URLs, mailto:, javascript: and data: values, queries and fragments,
