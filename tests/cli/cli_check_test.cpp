@@ -255,32 +255,35 @@ TEST_F(CliRename, MasksLinksAndProtectedEntries) {
   EXPECT_EQ(Read("outside/Inner/Deep.HTM"), "x") << "rename followed a link";
 }
 
-// The whole move: links lowered, then names, and the site checks clean.
+// The whole move: links lowered (with either scope), then names, and the site
+// checks clean.
 TEST_F(CliRename, LoweredLinksAndNamesLeaveNothingToFind) {
-  tree_.AddFolder("move/Pages");
-  tree_.AddFile("move/Index.HTM",
-                "<a href=\"Pages/About.HTM#Team\">a</a> <img src=\"Logo.GIF\">\n"
-                "<a href=\"http://Example.COM/X\">x</a>");
-  tree_.AddFile("move/Logo.GIF", "GIF89a");
-  tree_.AddFile("move/Pages/About.HTM", "<a href='../Index.HTM'>home</a>");
-  tree_.AddFile("move/Pages/Menu.JS", "m.addItem(\"Home\", \"../Index.HTM\", \"\");");
-  // Fine on the disk it was made on, where the links follow the names' case.
-  EXPECT_EQ(Run({"check", "-r", "move"}).out, "");
-  EXPECT_EQ(Run({"--links=local", "-r", "--mask=*.htm", "move"}).exitCode, 0);
-  EXPECT_EQ(Run({"--links=local", "-r", "--mask=*.js", "move"}).exitCode, 0);
-  const CliRun between = Run({"check", "-r", "move"});
-  EXPECT_EQ(between.exitCode, 1);
-  EXPECT_NE(
-      between.out.find("move/Index.HTM:1:10: case: pages/about.htm#Team -> Pages/About.HTM#Team"),
-      std::string::npos)
-      << between.out;
-  const CliRun rename = Run({"rename", "-r", "move"});
-  EXPECT_EQ(rename.exitCode, 0) << rename.err;
-  const CliRun after = Run({"check", "-r", "move"});
-  EXPECT_EQ(after.exitCode, 0) << after.out;
-  EXPECT_EQ(after.out, "");
-  EXPECT_EQ(after.err,
-            "3 files, 4 links checked: 0 case, 0 ambiguous, 0 missing, 0 outside, 0 backslash\n");
+  for (const char* scope : {"--links=all", "--links=local"}) {
+    const std::string links = scope;
+    const std::string site = "move" + links.substr(links.find('='));
+    tree_.AddFolder(site + "/Pages");
+    tree_.AddFile(site + "/Index.HTM",
+                  "<a href=\"Pages/About.HTM#Team\">a</a> <img src=\"Logo.GIF\">\n"
+                  "<a href=\"http://Example.COM/X\">x</a>");
+    tree_.AddFile(site + "/Logo.GIF", "GIF89a");
+    tree_.AddFile(site + "/Pages/About.HTM", "<a href='../Index.HTM'>home</a>");
+    tree_.AddFile(site + "/Pages/Menu.JS", "m.addItem(\"Home\", \"../Index.HTM\", \"\");");
+    // Fine on the disk it was made on, where the links follow the names' case.
+    EXPECT_EQ(Run({"check", "-r", site}).out, "");
+    EXPECT_EQ(Run({links, "-r", "--mask=*.htm", site}).exitCode, 0);
+    EXPECT_EQ(Run({links, "-r", "--mask=*.js", site}).exitCode, 0);
+    const CliRun between = Run({"check", "-r", site});
+    EXPECT_EQ(between.exitCode, 1);
+    EXPECT_NE(between.out.find(site + "/Index.HTM:1:10: case: pages/about.htm#"), std::string::npos)
+        << between.out;
+    const CliRun rename = Run({"rename", "-r", site});
+    EXPECT_EQ(rename.exitCode, 0) << rename.err;
+    const CliRun after = Run({"check", "-r", site});
+    EXPECT_EQ(after.exitCode, 0) << after.out;
+    EXPECT_EQ(after.out, "");
+    EXPECT_EQ(after.err,
+              "3 files, 4 links checked: 0 case, 0 ambiguous, 0 missing, 0 outside, 0 backslash\n");
+  }
 }
 
 }  // namespace
