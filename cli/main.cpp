@@ -1,16 +1,26 @@
-// quellor-cli: the link-case conversion from the command line.
+// quellor-cli: the link-case conversion from the command line, and the check and
+// rename commands that finish moving a site to a case-sensitive server.
 
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
 
+#include "cli/check_command.h"
 #include "cli/conversion.h"
 #include "cli/options.h"
+#include "cli/rename_command.h"
 
 namespace {
 
 int Run(const std::vector<std::string>& args) {
+  // A file really named "check" or "rename" is reached as ./check.
+  if (!args.empty() && args.front() == "check") {
+    return quellor::RunCheckCommand({args.begin() + 1, args.end()});
+  }
+  if (!args.empty() && args.front() == "rename") {
+    return quellor::RunRenameCommand({args.begin() + 1, args.end()});
+  }
   const quellor::ParsedCommandLine parsed = quellor::ParseCommandLine(args);
   if (!parsed.options) {
     std::fprintf(stderr, "quellor-cli: %s\n\n%s", parsed.error.c_str(), quellor::UsageText());

@@ -28,7 +28,7 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 // Sets passes from "href,src,additem" (any subset, any order); false with error set
 // on an unknown or empty name.
 bool ParsePassList(std::string_view list, PassSelection& passes, std::string& error) {
-  passes = PassSelection{false, false, false};
+  passes.href = passes.src = passes.addItem = false;
   for (;;) {
     const std::size_t comma = list.find(',');
     const std::string_view name = list.substr(0, comma);
@@ -83,6 +83,13 @@ bool ParseOption(const std::string& arg, CliOptions& options, std::string& error
     options.help = true;
   } else if (StartsWith(arg, kPassesOption)) {
     return ParsePassList(std::string_view(arg).substr(kPassesOption.size()), options.passes, error);
+  } else if (arg == "--links=all") {
+    options.passes.links = LinkScope::kAll;
+  } else if (arg == "--links=local") {
+    options.passes.links = LinkScope::kLocal;
+  } else if (StartsWith(arg, "--links")) {
+    error = "--links: use --links=all or --links=local";
+    return false;
   } else if (StartsWith(arg, kMaskOption)) {
     options.mask = arg.substr(kMaskOption.size());
   } else if (arg == "--passes" || arg == "--mask") {
@@ -135,6 +142,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 const char* UsageText() {
   return "Usage: quellor-cli [OPTIONS] [PATH...]\n"
+         "       quellor-cli check [OPTIONS] PATH...    (check --help)\n"
+         "       quellor-cli rename [OPTIONS] FOLDER... (rename --help)\n"
          "Lowercases link targets in web files: every href=\"...\" and src=\"...\" value\n"
          "(double or single quotes) and the second argument of every addItem( call.\n"
          "Files are handled as raw bytes; nothing else in them changes.\n"
@@ -148,6 +157,10 @@ const char* UsageText() {
          "Options:\n"
          "  --passes=LIST    comma-separated subset of href,src,additem (default: all);\n"
          "                   they always run in the order href, src, additem\n"
+         "  --links=all      lower every value whole (the default, the window's rules)\n"
+         "  --links=local    lower only values that are paths of the site, and only up\n"
+         "                   to their first ? or #: external URLs, mailto:, javascript:\n"
+         "                   and data: values, queries and fragments keep their bytes\n"
          "  -n, --dry-run    print the paths that would change; write nothing\n"
          "  --mask=MASK      file mask for folders, with * and ? (default: *.txt);\n"
          "                   an empty mask takes every file\n"
@@ -155,6 +168,7 @@ const char* UsageText() {
          "  --list           print the files that would be converted; convert nothing\n"
          "  -h, --help       print this help\n"
          "  --               end of options: every later argument is a PATH\n"
+         "A file or folder named check or rename is given as ./check or ./rename.\n"
          "\n"
          "Errors go to standard error, followed by a summary line\n"
          "\"N converted, N unchanged, N failed\". Exit status: 0 success, 1 when any\n"

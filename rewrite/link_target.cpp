@@ -1,0 +1,62 @@
+#include "rewrite/link_target.h"
+
+namespace quellor {
+namespace {
+
+// Browsers drop this white space around a URL before they look at it, so a
+// link written as href=" http://x/" still goes outside the site.
+bool IsUrlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool IsSchemeByte(char c) {
+  return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '+' || c == '.' || c == '-';
+}
+
+bool StartsWithScheme(std::string_view value) {
+  if (value.empty() || !IsAsciiLetter(value.front())) return false;
+  std::size_t i = 1;
+  while (i < value.size() && IsSchemeByte(value[i])) ++i;
+  return i < value.size() && value[i] == ':';
+}
+
+// "\\host" is "//host" to a browser, which reads a backslash as a slash.
+bool StartsWithTwoSlashes(std::string_view value) {
+  const auto isSlash = [](char c) { return c == '/' || c == '\\'; };
+  return value.size() >= 2 && isSlash(value[0]) && isSlash(value[1]);
+}
+
+}  // namespace
+
+std::optional<ByteRange> LocalPathPart(std::string_view value) {
+  std::size_t from = 0;
+  std::size_t to = value.size();
+  while (from < to && IsUrlSpace(value[from])) ++from;
+  while (to > from && IsUrlSpace(value[to - 1])) --to;
+  const std::string_view link = value.substr(from, to - from);
+  if (link.empty() || link.front() == '#' || StartsWithTwoSlashes(link) || StartsWithScheme(link) ||
+      link.find_first_of("<>{") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::size_t pathEnd = link.find_first_of("?#");
+  if (pathEnd == 0) return std::nullopt;  // only a query: this same page
+  if (pathEnd != std::string_view::npos) to = from + pathEnd;
+  return ByteRange{from, to};
+}
+
+std::optional<ByteRange> PlainQuotedString(std::string_view argument) {
+  std::size_t from = 0;
+  std::size_t to = argument.size();
+  while (from < to && IsBlank(argument[from])) ++from;
+  while (to > from && IsBlank(argument[to - 1])) --to;
+  if (to - from < 2) return std::nullopt;
+  const char quote = argument[from];
+  if ((quote != '"' && quote != '\'') || argument[to - 1] != quote) return std::nullopt;
+  const std::string_view inside = argument.substr(from + 1, to - from - 2);
+  if (inside.find(quote) != std::string_view::npos) return std::nullopt;
+  return ByteRange{from + 1, to - 1};
+}
+
+}  // namespace quellor

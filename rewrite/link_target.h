@@ -1,0 +1,28 @@
+#pragma once
+// What part of a link value names a file of the site. The link checker resolves
+// exactly this part, and the passes' local mode lowers exactly this part, so a
+// site converted that way and a site checked agree on what a path is.
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace quellor {
+
+struct ByteRange {
+  std::size_t from = 0;
+  std::size_t to = 0;
+};
+
+// The path part of a link value: after any leading white space, up to the first
+// '?' or '#' or the trailing white space. nullopt when the value is no path of
+// the site: empty, with a scheme (http:, mailto:, javascript:, data: ...),
+// starting with "//" or '#', or holding '<', '>' or '{' (templates, script).
+std::optional<ByteRange> LocalPathPart(std::string_view value);
+
+// The string inside an addItem( argument that is one plain quoted string: blanks
+// around it and one pair of matching quotes removed. nullopt for anything else
+// (a variable, an expression, quotes that do not pair up).
+std::optional<ByteRange> PlainQuotedString(std::string_view argument);
+
+}  // namespace quellor
