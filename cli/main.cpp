@@ -21,6 +21,10 @@ int Run(const std::vector<std::string>& args) {
     std::fputs(quellor::UsageText(), stdout);
     return 0;
   }
+  if (options.version) {
+    std::puts("quellor-cli " QUELLOR_VERSION);
+    return 0;
+  }
   if (options.paths.empty()) {
     return quellor::FilterStandardInput(options.passes, options.dryRun);
   }

@@ -11,11 +11,16 @@ namespace quellor {
 // search has taken over).
 using FoundPathSink = std::function<bool(std::string path)>;
 
+// Whether the search takes a name it finds: a file into the results, a folder into
+// the walk. An empty filter takes everything the mask lets through.
+using NameFilter = std::function<bool(const std::string& name, bool isFolder)>;
+
 // The trailing-separator rule: one separator appended unless already there.
 std::string WithTrailingSeparator(std::string folder);
 
-void FindFiles(const std::string& folder, const std::string& mask, const FoundPathSink& sink);
+void FindFiles(const std::string& folder, const std::string& mask, const FoundPathSink& sink,
+               const NameFilter& filter = {});
 void FindFilesRecursive(const std::string& folder, const std::string& mask,
-                        const FoundPathSink& sink);
+                        const FoundPathSink& sink, const NameFilter& filter = {});
 
 }  // namespace quellor
