@@ -4,6 +4,7 @@
 
 #include "cli/conversion.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -16,6 +17,7 @@
 #include "cli/job_pool.h"
 #include "cli/standard_streams.h"
 #include "cli/unified_diff.h"
+#include "files/folder_listing.h"
 #include "files/whole_file.h"
 
 namespace quellor {
@@ -31,13 +33,16 @@ void PrintPath(const std::string& path, const CliOptions& options) {
   std::fwrite(line.data(), 1, line.size(), stdout);
 }
 
-// A diff names files relative to where patch -p1 runs: "./" and leading
-// separators go, and Windows' separators become the '/' that patch expects.
+// A diff names files relative to where patch -p1 runs: a Windows drive, leading
+// separators and "./" go, and Windows' separators become the '/' that patch expects.
 std::string DiffPath(std::string path) {
-  for (char& c : path) {
-    if (c == '\\') c = '/';
-  }
   std::size_t skip = 0;
+  if (kPathSeparator == '\\') {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const bool drive = path.size() >= 2 && path[1] == ':' &&
+                       ((path[0] >= 'a' && path[0] <= 'z') || (path[0] >= 'A' && path[0] <= 'Z'));
+    skip = drive ? 2 : 0;
+  }
   while (skip < path.size()) {
     if (path[skip] == '/') {
       ++skip;

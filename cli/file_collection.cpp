@@ -74,9 +74,9 @@ std::vector<std::string> CollectFiles(const CliOptions& options) {
       return true;
     };
     if (options.recursive) {
-      FindFilesRecursive(path, mask, sink, filter);
+      FindFilteredFilesRecursive(path, mask, filter, sink);
     } else {
-      FindFiles(path, mask, sink, filter);
+      FindFilteredFiles(path, mask, filter, sink);
     }
     if (options.list) {
       files.insert(files.end(), found.begin(), found.end());

@@ -7,6 +7,7 @@
 
 #include "cli/conversion.h"
 #include "cli/options.h"
+#include "cli/version.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ int Run(const std::vector<std::string>& args) {
     return 0;
   }
   if (options.version) {
-    std::puts("quellor-cli " QUELLOR_VERSION);
+    std::puts("quellor-cli " QUELLOR_VERSION_TEXT);
     return 0;
   }
   if (options.paths.empty()) {

@@ -139,13 +139,22 @@ std::string WithTrailingSeparator(std::string folder) {
   return folder;
 }
 
-void FindFiles(const std::string& folder, const std::string& mask, const FoundPathSink& sink,
-               const NameFilter& filter) {
-  AddFolderFiles(WithTrailingSeparator(folder), mask, sink, filter);
+void FindFiles(const std::string& folder, const std::string& mask, const FoundPathSink& sink) {
+  FindFilteredFiles(folder, mask, NameFilter(), sink);
 }
 
 void FindFilesRecursive(const std::string& folder, const std::string& mask,
-                        const FoundPathSink& sink, const NameFilter& filter) {
+                        const FoundPathSink& sink) {
+  FindFilteredFilesRecursive(folder, mask, NameFilter(), sink);
+}
+
+void FindFilteredFiles(const std::string& folder, const std::string& mask, const NameFilter& filter,
+                       const FoundPathSink& sink) {
+  AddFolderFiles(WithTrailingSeparator(folder), mask, sink, filter);
+}
+
+void FindFilteredFilesRecursive(const std::string& folder, const std::string& mask,
+                                const NameFilter& filter, const FoundPathSink& sink) {
   TreeWalk(mask, sink, filter).Start(folder);
 }
 

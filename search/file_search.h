@@ -18,9 +18,14 @@ using NameFilter = std::function<bool(const std::string& name, bool isFolder)>;
 // The trailing-separator rule: one separator appended unless already there.
 std::string WithTrailingSeparator(std::string folder);
 
-void FindFiles(const std::string& folder, const std::string& mask, const FoundPathSink& sink,
-               const NameFilter& filter = {});
+void FindFiles(const std::string& folder, const std::string& mask, const FoundPathSink& sink);
 void FindFilesRecursive(const std::string& folder, const std::string& mask,
-                        const FoundPathSink& sink, const NameFilter& filter = {});
+                        const FoundPathSink& sink);
+
+// The same, taking only the names filter lets through.
+void FindFilteredFiles(const std::string& folder, const std::string& mask, const NameFilter& filter,
+                       const FoundPathSink& sink);
+void FindFilteredFilesRecursive(const std::string& folder, const std::string& mask,
+                                const NameFilter& filter, const FoundPathSink& sink);
 
 }  // namespace quellor
