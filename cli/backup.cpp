@@ -13,10 +13,10 @@ Backup::Backup(const std::string& path, std::string_view original, const std::st
       break;
     case NewFileResult::kExists:
       // Never replaced in silence: it may be the only copy of an older original.
-      report.Fail(path, ("backup " + backupPath_ + " already exists; file left as it is").c_str());
+      report.Fail(path, "backup " + backupPath_ + " already exists; file left as it is");
       break;
     case NewFileResult::kFailed:
-      report.Fail(path, ("cannot write backup " + backupPath_ + "; file left as it is").c_str());
+      report.Fail(path, "cannot write backup " + backupPath_ + "; file left as it is");
       break;
   }
 }

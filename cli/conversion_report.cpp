@@ -19,9 +19,11 @@ void Write(std::FILE* stream, const std::string& text) {
 
 }  // namespace
 
-void FileReport::Fail(const std::string& path, const char* problem) {
+void FileReport::Fail(const std::string& path, std::string_view problem) {
   outcome = Outcome::kFailed;
-  errors += "quellor-cli: " + path + ": " + problem + "\n";
+  errors += "quellor-cli: " + path + ": ";
+  errors += problem;
+  errors += '\n';
 }
 
 ConversionReport::ConversionReport(std::size_t total)

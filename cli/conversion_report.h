@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 namespace quellor {
 
@@ -20,7 +21,7 @@ struct FileReport {
   std::string output;  // for standard output
   std::string errors;  // for standard error: whole lines, each naming the file
 
-  void Fail(const std::string& path, const char* problem);
+  void Fail(const std::string& path, std::string_view problem);
 };
 
 struct ConversionCounts {

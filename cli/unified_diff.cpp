@@ -93,8 +93,10 @@ class DiffWriter {
   std::string Take() { return std::move(out_); }
 
  private:
-  // An empty range is named by the line before it, as diff does.
+  // As diff writes a range: an empty one is named by the line before it, and a
+  // single line goes without its count.
   static std::string Range(std::size_t start, std::size_t count) {
+    if (count == 1) return std::to_string(start);
     return std::to_string(count == 0 ? start - 1 : start) + "," + std::to_string(count);
   }
 

@@ -165,6 +165,21 @@ TEST_F(CliDiff, PatchAndGitApplyMakeTheConvertedTree) {
   EXPECT_TRUE(Shell(InRoot("diff -r site by-git/site")));
 }
 
+TEST_F(CliDiff, EachFileAsDiffUShowsIt) {
+  for (const char* name :
+       {"long.htm", "cp1251.htm", "no-break.htm", "open-value.htm", "sub/deeper/menu.js"}) {
+    const std::string path = "site/"s + name;
+    ASSERT_TRUE(Shell(InRoot("cp '" + path + "' converted")));
+    CliInput in;
+    in.workingFolder = tree_.Root();
+    ASSERT_EQ(RunCli({"converted"}, in).exitCode, 0);
+    ASSERT_TRUE(Shell(InRoot("diff -u --label a/" + path + " --label b/" + path + " '" + path +
+                             "' converted >expected; [ $? = 1 ]")));
+    const CliRun run = RunCli({"--diff", "./" + path}, in);
+    EXPECT_EQ(run.out, ReadBytes(tree_.Path("expected"))) << name;
+  }
+}
+
 TEST_F(CliDiff, ColouredOnATerminalUnlessToldOtherwise) {
   const struct {
     std::vector<std::string> options;
