@@ -4,122 +4,95 @@
 
 #include "cli/conversion.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
+#include "cli/backup.h"
+#include "cli/colour.h"
+#include "cli/conversion_report.h"
+#include "cli/file_collection.h"
+#include "cli/job_pool.h"
 #include "cli/standard_streams.h"
+#include "cli/unified_diff.h"
 #include "files/folder_listing.h"
 #include "files/whole_file.h"
-#include "search/file_search.h"
 
 namespace quellor {
 namespace {
 
-// Fewer files than this finish too fast for a progress line to help.
-constexpr std::size_t kProgressThreshold = 200;
-constexpr std::size_t kProgressStep = 50;
-
-void ReportFileError(const std::string& path, const char* problem) {
-  std::fprintf(stderr, "quellor-cli: %s: %s\n", path.c_str(), problem);
+// How each file's printed line ends: a newline, or a NUL byte with --null.
+std::string PrintedPath(const std::string& path, const CliOptions& options) {
+  return path + (options.nullSeparated ? '\0' : '\n');
 }
 
-void PrintPath(const std::string& path) {
-  std::fwrite(path.data(), 1, path.size(), stdout);
-  std::fputc('\n', stdout);
+void PrintPath(const std::string& path, const CliOptions& options) {
+  const std::string line = PrintedPath(path, options);
+  std::fwrite(line.data(), 1, line.size(), stdout);
 }
 
-// The files to work on, in the order of the arguments. A folder's files come in
-// search order for --list, as the window shows its found list; for a conversion
-// they come last found first, the order in which the window's batch takes them.
-std::vector<std::string> CollectFiles(const CliOptions& options) {
-  std::vector<std::string> files;
-  for (const std::string& path : options.paths) {
-    if (path == kStdinPath) {
-      continue;
-    }
-    if (!IsFolder(path)) {
-      files.push_back(path);
-      continue;
-    }
-    std::vector<std::string> found;
-    const FoundPathSink sink = [&found](std::string foundPath) {
-      found.push_back(std::move(foundPath));
-      return true;
-    };
-    if (options.recursive) {
-      FindFilesRecursive(path, options.mask, sink);
+// A diff names files relative to where patch -p1 runs: a Windows drive, leading
+// separators and "./" go, and Windows' separators become the '/' that patch expects.
+std::string DiffPath(std::string path) {
+  std::size_t skip = 0;
+  if (kPathSeparator == '\\') {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const bool drive = path.size() >= 2 && path[1] == ':' &&
+                       ((path[0] >= 'a' && path[0] <= 'z') || (path[0] >= 'A' && path[0] <= 'Z'));
+    skip = drive ? 2 : 0;
+  }
+  while (skip < path.size()) {
+    if (path[skip] == '/') {
+      ++skip;
+    } else if (path.compare(skip, 2, "./") == 0) {
+      skip += 2;
     } else {
-      FindFiles(path, options.mask, sink);
-    }
-    if (options.list) {
-      files.insert(files.end(), found.begin(), found.end());
-    } else {
-      files.insert(files.end(), found.rbegin(), found.rend());
+      break;
     }
   }
-  return files;
+  return path.substr(skip);
 }
 
-struct Tally {
-  std::size_t converted = 0;
-  std::size_t unchanged = 0;
-  std::size_t failed = 0;
-};
-
-class ProgressLine {
- public:
-  explicit ProgressLine(std::size_t total)
-      : total_(total), shown_(total > kProgressThreshold && StandardErrorIsTerminal()) {}
-  ~ProgressLine() {
-    if (shown_) {
-      std::fputc('\n', stderr);
-    }
-  }
-  ProgressLine(const ProgressLine&) = delete;
-  ProgressLine& operator=(const ProgressLine&) = delete;
-
-  void Done(std::size_t count) const {
-    if (shown_ && (count % kProgressStep == 0 || count == total_)) {
-      std::fprintf(stderr, "\r converted %zu/%zu", count, total_);
-      std::fflush(stderr);
-    }
-  }
-
- private:
-  std::size_t total_;
-  bool shown_;
-};
-
-void ConvertFile(const std::string& path, const CliOptions& options, Tally& tally) {
+void ConvertFile(const std::string& path, const CliOptions& options, bool colour,
+                 FileReport& report) {
   const std::optional<std::string> original = TryReadWholeFile(path);
   if (!original) {
-    ReportFileError(path, "cannot read");
-    ++tally.failed;
+    report.Fail(path, "cannot read");
     return;
   }
   const std::string converted = ApplyPasses(*original, options.passes);
   if (converted == *original) {
-    ++tally.unchanged;
+    report.outcome = FileReport::Outcome::kUnchanged;
+    return;
+  }
+  report.outcome = FileReport::Outcome::kConverted;
+  if (options.diff) {
+    report.output = UnifiedDiff(DiffPath(path), *original, converted, DiffColours{colour});
     return;
   }
   if (options.dryRun) {
-    PrintPath(path);
-    ++tally.converted;
+    report.output = PrintedPath(path, options);
     return;
+  }
+  std::optional<Backup> backup;
+  if (options.backupSuffix) {
+    backup.emplace(path, *original, *options.backupSuffix, report);
+    if (!backup->made()) {
+      return;
+    }
   }
   const WriteResult result = TryWriteWholeFile(path, converted);
   if (result != WriteResult::kWritten) {
-    ReportFileError(path, DescribeWriteResult(result));
-    ++tally.failed;
-    return;
+    report.Fail(path, DescribeWriteResult(result));
+    if (backup) backup->Discard();
   }
-  ++tally.converted;
 }
 
-void PrintSummary(const Tally& tally, bool dryRun) {
-  std::fprintf(stderr, "%zu %s, %zu unchanged, %zu failed\n", tally.converted,
-               dryRun ? "to convert" : "converted", tally.unchanged, tally.failed);
+void PrintSummary(const ConversionCounts& counts, bool dryRun) {
+  std::fprintf(stderr, "%zu %s, %zu unchanged, %zu failed\n", counts.converted,
+               dryRun ? "to convert" : "converted", counts.unchanged, counts.failed);
 }
 
 bool NamesStandardInput(const CliOptions& options) {
@@ -129,6 +102,27 @@ bool NamesStandardInput(const CliOptions& options) {
     }
   }
   return false;
+}
+
+ConversionCounts ConvertFiles(const std::vector<std::string>& files, const CliOptions& options) {
+  const bool colour = options.diff && ShouldColour(options.colour);
+  if (options.diff) {
+    UseBinaryStandardOutput();  // the diff carries the files' own line ends
+  }
+  ConversionReport report(files.size());
+  const unsigned jobs = options.jobs != 0 ? options.jobs : DefaultJobCount();
+  RunJobs(files.size(), jobs, [&](std::size_t i) {
+    FileReport file;
+    try {
+      ConvertFile(files[i], options, colour, file);
+    } catch (const std::exception& error) {
+      // Out of memory on a huge file, most likely: that file fails, the rest go on.
+      file = FileReport();
+      file.Fail(files[i], error.what());
+    }
+    report.Record(i, std::move(file));
+  });
+  return report.Counts();
 }
 
 }  // namespace
@@ -141,7 +135,8 @@ int FilterStandardInput(PassSelection passes, bool dryRun) {
   }
   if (dryRun) {
     if (ApplyPasses(*text, passes) != *text) {
-      PrintPath(kStdinPath);
+      std::fputs(kStdinPath, stdout);
+      std::fputc('\n', stdout);
     }
     return 0;
   }
@@ -160,21 +155,22 @@ int ConvertPaths(const CliOptions& options) {
   const std::vector<std::string> files = CollectFiles(options);
   if (options.list) {
     for (const std::string& path : files) {
-      PrintPath(path);
+      PrintPath(path, options);
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::fputs("quellor-cli: cannot write standard output\n", stderr);
+      return 1;
     }
     return status;
   }
-  Tally tally;
-  {
-    const ProgressLine progress(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      ConvertFile(files[i], options, tally);
-      progress.Done(i + 1);
-    }
+  const ConversionCounts counts = ConvertFiles(files, options);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    // A diff or list cut short by a full disk must not pass for a whole one.
+    std::fputs("quellor-cli: cannot write standard output\n", stderr);
+    status = 1;
   }
-  std::fflush(stdout);
-  PrintSummary(tally, options.dryRun);
-  return tally.failed != 0 ? 1 : status;
+  PrintSummary(counts, options.dryRun || options.diff);
+  return counts.failed != 0 ? 1 : status;
 }
 
 }  // namespace quellor

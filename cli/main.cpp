@@ -10,6 +10,7 @@
 #include "cli/conversion.h"
 #include "cli/options.h"
 #include "cli/rename_command.h"
+#include "cli/version.h"
 
 namespace {
 
@@ -29,6 +30,10 @@ int Run(const std::vector<std::string>& args) {
   const quellor::CliOptions& options = *parsed.options;
   if (options.help) {
     std::fputs(quellor::UsageText(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::puts("quellor-cli " QUELLOR_VERSION_TEXT);
     return 0;
   }
   if (options.paths.empty()) {

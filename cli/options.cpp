@@ -4,26 +4,24 @@
 #include "cli/options.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
+
+#include "files/folder_listing.h"
+#include "rewrite/ascii_text.h"
 
 namespace quellor {
 namespace {
 
 constexpr std::string_view kPassesOption = "--passes=";
 constexpr std::string_view kMaskOption = "--mask=";
+constexpr std::string_view kExcludeOption = "--exclude=";
+constexpr std::string_view kJobsOption = "--jobs=";
+constexpr std::string_view kColourOption = "--color=";
+constexpr std::string_view kBackupOption = "--backup=";
 
-bool StartsWith(std::string_view text, std::string_view head) {
-  return text.substr(0, head.size()) == head;
-}
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) {
-             return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-           };
-           return lower(x) == lower(y);
-         });
-}
+// More workers than this only add threads waiting on the same disk.
+constexpr unsigned long kMaxJobs = 256;
 
 // Sets passes from "href,src,additem" (any subset, any order); false with error set
 // on an unknown or empty name.
@@ -51,36 +49,111 @@ bool ParsePassList(std::string_view list, PassSelection& passes, std::string& er
   }
 }
 
-// Grouped short flags such as "-rn".
-bool ParseShortFlags(std::string_view flags, CliOptions& options, std::string& error) {
-  for (const char flag : flags) {
-    switch (flag) {
+bool ParseJobs(const std::string& text, unsigned& jobs, std::string& error) {
+  const bool digits = !text.empty() && std::all_of(text.begin(), text.end(),
+                                                   [](char c) { return c >= '0' && c <= '9'; });
+  const unsigned long value =
+      digits && text.size() <= 4 ? std::strtoul(text.c_str(), nullptr, 10) : 0;
+  if (value < 1 || value > kMaxJobs) {
+    error = "--jobs: '" + text + "' is not a number of jobs from 1 to " + std::to_string(kMaxJobs);
+    return false;
+  }
+  jobs = static_cast<unsigned>(value);
+  return true;
+}
+
+bool ParseColour(std::string_view when, ColourChoice& colour, std::string& error) {
+  if (when == "auto") {
+    colour = ColourChoice::kAuto;
+  } else if (when == "always") {
+    colour = ColourChoice::kAlways;
+  } else if (when == "never") {
+    colour = ColourChoice::kNever;
+  } else {
+    error = "--color: unknown value '" + std::string(when) + "' (use auto, always, never)";
+    return false;
+  }
+  return true;
+}
+
+// A suffix, not a path: a backup always sits beside its file.
+bool ParseBackupSuffix(std::string suffix, CliOptions& options, std::string& error) {
+  if (suffix.empty() || suffix.find('/') != std::string::npos ||
+      suffix.find(kPathSeparator) != std::string::npos) {
+    error = "--backup: the suffix must be a non-empty name ending, such as .orig";
+    return false;
+  }
+  options.backupSuffix = std::move(suffix);
+  return true;
+}
+
+// The arguments still to be read, for options whose value may be the next one.
+class ArgumentStream {
+ public:
+  explicit ArgumentStream(const std::vector<std::string>& args) : args_(args) {}
+  bool AtEnd() const { return next_ == args_.size(); }
+  const std::string& Take() { return args_[next_++]; }
+
+ private:
+  const std::vector<std::string>& args_;
+  std::size_t next_ = 0;
+};
+
+// Grouped short flags such as "-rn"; -j takes the rest of the group or the next
+// argument as its number ("-j8", "-rj 8").
+bool ParseShortFlags(std::string_view flags, ArgumentStream& rest, CliOptions& options,
+                     std::string& error) {
+  for (std::size_t i = 0; i < flags.size(); ++i) {
+    switch (flags[i]) {
       case 'n':
         options.dryRun = true;
         break;
       case 'r':
         options.recursive = true;
         break;
+      case '0':
+        options.nullSeparated = true;
+        break;
       case 'h':
         options.help = true;
         break;
+      case 'j': {
+        const std::string_view attached = flags.substr(i + 1);
+        if (attached.empty() && rest.AtEnd()) {
+          error = "option '-j' needs a number of jobs";
+          return false;
+        }
+        return ParseJobs(attached.empty() ? rest.Take() : std::string(attached), options.jobs,
+                         error);
+      }
       default:
-        error = std::string("unknown option '-") + flag + "'";
+        error = std::string("unknown option '-") + flags[i] + "'";
         return false;
     }
   }
   return true;
 }
 
-bool ParseOption(const std::string& arg, CliOptions& options, std::string& error) {
+bool ParseOption(const std::string& arg, ArgumentStream& rest, CliOptions& options,
+                 std::string& error) {
   if (arg == "--dry-run") {
     options.dryRun = true;
+  } else if (arg == "--diff") {
+    options.diff = true;
   } else if (arg == "--recursive") {
     options.recursive = true;
   } else if (arg == "--list") {
     options.list = true;
+  } else if (arg == "--null") {
+    options.nullSeparated = true;
   } else if (arg == "--help") {
     options.help = true;
+  } else if (arg == "--version") {
+    options.version = true;
+  } else if (arg == "--color") {
+    options.colour = ColourChoice::kAlways;
+  } else if (arg == "--backup") {
+    options.backupSuffix = kDefaultBackupSuffix;
   } else if (StartsWith(arg, kPassesOption)) {
     return ParsePassList(std::string_view(arg).substr(kPassesOption.size()), options.passes, error);
   } else if (arg == "--links=all") {
@@ -91,27 +164,42 @@ bool ParseOption(const std::string& arg, CliOptions& options, std::string& error
     error = "--links: use --links=all or --links=local";
     return false;
   } else if (StartsWith(arg, kMaskOption)) {
-    options.mask = arg.substr(kMaskOption.size());
-  } else if (arg == "--passes" || arg == "--mask") {
+    options.masks.push_back(arg.substr(kMaskOption.size()));
+  } else if (StartsWith(arg, kExcludeOption)) {
+    options.excludes.push_back(arg.substr(kExcludeOption.size()));
+  } else if (StartsWith(arg, kJobsOption)) {
+    return ParseJobs(arg.substr(kJobsOption.size()), options.jobs, error);
+  } else if (StartsWith(arg, kColourOption)) {
+    return ParseColour(std::string_view(arg).substr(kColourOption.size()), options.colour, error);
+  } else if (StartsWith(arg, kBackupOption)) {
+    return ParseBackupSuffix(arg.substr(kBackupOption.size()), options, error);
+  } else if (arg == "--passes" || arg == "--mask" || arg == "--exclude" || arg == "--jobs") {
     error = "option '" + arg + "' needs a value: " + arg + "=...";
     return false;
   } else if (StartsWith(arg, "--")) {
     error = "unknown option '" + arg + "'";
     return false;
   } else {
-    return ParseShortFlags(std::string_view(arg).substr(1), options, error);
+    return ParseShortFlags(std::string_view(arg).substr(1), rest, options, error);
   }
   return true;
 }
 
 bool CheckCombination(const CliOptions& options, std::string& error) {
   const auto stdinCount = std::count(options.paths.begin(), options.paths.end(), kStdinPath);
+  const bool onlyFiles = !options.paths.empty() && stdinCount == 0;
   if (stdinCount > 1) {
     error = "standard input ('-') can be named only once";
-  } else if (options.list && options.dryRun) {
-    error = "--list and --dry-run do not go together";
-  } else if (options.list && (options.paths.empty() || stdinCount != 0)) {
+  } else if (options.list && (options.dryRun || options.diff)) {
+    error = "--list does not go with --dry-run or --diff";
+  } else if (options.list && !onlyFiles) {
     error = "--list needs folders or files, not standard input";
+  } else if (options.diff && !onlyFiles) {
+    error = "--diff needs folders or files, not standard input";
+  } else if (options.backupSuffix && (options.list || options.dryRun || options.diff)) {
+    error = "--backup does not go with --list, --dry-run or --diff, which write nothing";
+  } else if (options.nullSeparated && !(options.list || (options.dryRun && !options.diff))) {
+    error = "--null goes with --list or --dry-run, which print paths";
   } else {
     return true;
   }
@@ -124,55 +212,25 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   ParsedCommandLine result;
   CliOptions options;
   bool optionsEnded = false;
-  for (const std::string& arg : args) {
+  ArgumentStream rest(args);
+  while (!rest.AtEnd()) {
+    const std::string& arg = rest.Take();
     if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
       options.paths.push_back(arg);
     } else if (arg == "--") {
       optionsEnded = true;
-    } else if (!ParseOption(arg, options, result.error)) {
+    } else if (!ParseOption(arg, rest, options, result.error)) {
       return result;
     }
   }
-  if (!options.help && !CheckCombination(options, result.error)) {
+  if (!options.help && !options.version && !CheckCombination(options, result.error)) {
     return result;
+  }
+  if (options.masks.empty()) {
+    options.masks.emplace_back(kDefaultMask);
   }
   result.options = std::move(options);
   return result;
-}
-
-const char* UsageText() {
-  return "Usage: quellor-cli [OPTIONS] [PATH...]\n"
-         "       quellor-cli check [OPTIONS] PATH...    (check --help)\n"
-         "       quellor-cli rename [OPTIONS] FOLDER... (rename --help)\n"
-         "Lowercases link targets in web files: every href=\"...\" and src=\"...\" value\n"
-         "(double or single quotes) and the second argument of every addItem( call.\n"
-         "Files are handled as raw bytes; nothing else in them changes.\n"
-         "\n"
-         "With no PATH, or PATH '-', reads standard input and writes the result to\n"
-         "standard output. A file PATH is converted in place; a file whose text would\n"
-         "not change is left untouched and counted as unchanged. A folder PATH is\n"
-         "searched for files matching the mask, which are converted in place, the last\n"
-         "one found first. Files and folders can be mixed.\n"
-         "\n"
-         "Options:\n"
-         "  --passes=LIST    comma-separated subset of href,src,additem (default: all);\n"
-         "                   they always run in the order href, src, additem\n"
-         "  --links=all      lower every value whole (the default, the window's rules)\n"
-         "  --links=local    lower only values that are paths of the site, and only up\n"
-         "                   to their first ? or #: external URLs, mailto:, javascript:\n"
-         "                   and data: values, queries and fragments keep their bytes\n"
-         "  -n, --dry-run    print the paths that would change; write nothing\n"
-         "  --mask=MASK      file mask for folders, with * and ? (default: *.txt);\n"
-         "                   an empty mask takes every file\n"
-         "  -r, --recursive  search folders with all of their subfolders\n"
-         "  --list           print the files that would be converted; convert nothing\n"
-         "  -h, --help       print this help\n"
-         "  --               end of options: every later argument is a PATH\n"
-         "A file or folder named check or rename is given as ./check or ./rename.\n"
-         "\n"
-         "Errors go to standard error, followed by a summary line\n"
-         "\"N converted, N unchanged, N failed\". Exit status: 0 success, 1 when any\n"
-         "file failed, 2 on a usage error.\n";
 }
 
 }  // namespace quellor

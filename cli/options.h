@@ -10,15 +10,26 @@
 namespace quellor {
 
 inline constexpr const char* kStdinPath = "-";
+inline constexpr const char* kDefaultMask = "*.txt";  // the window's initial mask
+inline constexpr const char* kDefaultBackupSuffix = ".orig";
+
+enum class ColourChoice { kAuto, kAlways, kNever };
 
 struct CliOptions {
   PassSelection passes;
   bool dryRun = false;
+  bool diff = false;
   bool list = false;
+  bool nullSeparated = false;  // -0: paths printed end with NUL instead of a newline
   bool recursive = false;
   bool help = false;
-  std::string mask = "*.txt";      // the window's initial mask; empty = every file
-  std::vector<std::string> paths;  // empty: filter standard input
+  bool version = false;
+  unsigned jobs = 0;  // 0: the default for this machine
+  ColourChoice colour = ColourChoice::kAuto;
+  std::optional<std::string> backupSuffix;  // set: keep each original under PATH + suffix
+  std::vector<std::string> masks;           // none given: kDefaultMask; "" = every file
+  std::vector<std::string> excludes;        // names of files and folders the search skips
+  std::vector<std::string> paths;           // empty: filter standard input
 };
 
 struct ParsedCommandLine {

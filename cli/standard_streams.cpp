@@ -77,6 +77,14 @@ bool ReadBlock(std::string& block, std::size_t size, bool& ended) {
   return !(ended && std::ferror(stdin));
 }
 
+bool IsTerminal(std::FILE* stream) {
+#ifdef _WIN32
+  return _isatty(_fileno(stream)) != 0;
+#else
+  return isatty(fileno(stream)) != 0;
+#endif
+}
+
 }  // namespace
 
 std::optional<std::string> ReadStandardInput() {
@@ -117,12 +125,10 @@ bool WriteStandardOutput(std::string_view text) {
   return std::fflush(stdout) == 0 && written;
 }
 
-bool StandardErrorIsTerminal() {
-#ifdef _WIN32
-  return _isatty(_fileno(stderr)) != 0;
-#else
-  return isatty(fileno(stderr)) != 0;
-#endif
-}
+void UseBinaryStandardOutput() { UseBinaryMode(stdout); }
+
+bool StandardErrorIsTerminal() { return IsTerminal(stderr); }
+
+bool StandardOutputIsTerminal() { return IsTerminal(stdout); }
 
 }  // namespace quellor

@@ -13,6 +13,10 @@ std::optional<std::string> ReadStandardInput();
 // Writes text to standard output as it is; false when it could not all be written.
 bool WriteStandardOutput(std::string_view text);
 
+// Standard output passes bytes as they are from here on (no CR added on Windows).
+void UseBinaryStandardOutput();
+
 bool StandardErrorIsTerminal();
+bool StandardOutputIsTerminal();
 
 }  // namespace quellor

@@ -1,5 +1,7 @@
 #include "rewrite/ascii_lower.h"
 
+#include "rewrite/ascii_text.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -7,11 +9,6 @@
 namespace quellor {
 
 namespace {
-
-inline char LowerByte(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return static_cast<unsigned char>(byte - 'A') < 26 ? static_cast<char>(byte + 0x20) : c;
-}
 
 #if defined(__SSE2__)
 constexpr int kBlock = 16;
@@ -44,7 +41,7 @@ void LowerAsciiRange(char* begin, char* end) {
     return;
   }
 #endif
-  for (char* p = begin; p != end; ++p) *p = LowerByte(*p);
+  for (char* p = begin; p != end; ++p) *p = LowerAsciiChar(*p);
 }
 
 void LowerAsciiRangeWithin(char* begin, char* end, const char* bufferEnd) {

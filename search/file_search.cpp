@@ -19,13 +19,18 @@ const char* const kEveryName = "*.*";
 // reach this depth, and beyond it paths outgrow what Windows can open anyway.
 constexpr int kMaxUnidentifiedDepth = 64;
 
+bool Takes(const NameFilter& filter, const FolderEntry& entry) {
+  return !filter || filter(entry.name, entry.isFolder);
+}
+
 // Appends base + name for every matching non-folder entry. False when the sink
 // has asked to stop.
-bool AddFolderFiles(const std::string& base, const std::string& mask, const FoundPathSink& sink) {
+bool AddFolderFiles(const std::string& base, const std::string& mask, const FoundPathSink& sink,
+                    const NameFilter& filter) {
   const std::string pattern = mask.empty() ? kEveryName : mask;
   bool goOn = true;
   ListFolder(base, pattern, [&](const FolderEntry& entry) {
-    if (entry.isFolder) {
+    if (entry.isFolder || !Takes(filter, entry)) {
       return true;
     }
     goOn = sink(base + entry.name);
@@ -34,10 +39,14 @@ bool AddFolderFiles(const std::string& base, const std::string& mask, const Foun
   return goOn;
 }
 
-std::vector<std::string> ListSubfolders(const std::string& base) {
+bool IsSubfolder(const FolderEntry& entry, const NameFilter& filter) {
+  return entry.isFolder && entry.name != "." && entry.name != ".." && Takes(filter, entry);
+}
+
+std::vector<std::string> ListSubfolders(const std::string& base, const NameFilter& filter) {
   std::vector<std::string> names;
   ListFolder(base, kEveryName, [&](const FolderEntry& entry) {
-    if (entry.isFolder && entry.name != "." && entry.name != "..") {
+    if (IsSubfolder(entry, filter)) {
       names.push_back(entry.name);
     }
     return true;
@@ -47,7 +56,8 @@ std::vector<std::string> ListSubfolders(const std::string& base) {
 
 class TreeWalk {
  public:
-  TreeWalk(const std::string& mask, const FoundPathSink& sink) : mask_(mask), sink_(sink) {}
+  TreeWalk(const std::string& mask, const FoundPathSink& sink, const NameFilter& filter)
+      : mask_(mask), sink_(sink), filter_(filter) {}
 
   void Start(const std::string& folder) {
     if (const auto identity = IdentifyFolder(folder)) {
@@ -64,7 +74,7 @@ class TreeWalk {
     std::vector<std::string> subfolders;
     const std::string base = WithTrailingSeparator(folder);
     if (folder.empty()) {
-      if (!AddFolderFiles(base, mask_, sink_)) {
+      if (!AddFolderFiles(base, mask_, sink_, filter_)) {
         return false;
       }
     } else if (mask_.empty() || mask_ == kEveryName) {
@@ -73,8 +83,8 @@ class TreeWalk {
         return false;
       }
     } else {
-      subfolders = ListSubfolders(base);
-      if (!AddFolderFiles(base, mask_, sink_)) {
+      subfolders = ListSubfolders(base, filter_);
+      if (!AddFolderFiles(base, mask_, sink_, filter_)) {
         return false;
       }
     }
@@ -95,8 +105,10 @@ class TreeWalk {
     bool goOn = true;
     ListFolder(base, kEveryName, [&](const FolderEntry& entry) {
       if (!entry.isFolder) {
-        goOn = sink_(base + entry.name);
-      } else if (entry.name != "." && entry.name != "..") {
+        if (Takes(filter_, entry)) {
+          goOn = sink_(base + entry.name);
+        }
+      } else if (IsSubfolder(entry, filter_)) {
         subfolders.push_back(entry.name);
       }
       return goOn;
@@ -114,6 +126,7 @@ class TreeWalk {
 
   const std::string& mask_;
   const FoundPathSink& sink_;
+  const NameFilter& filter_;
   std::set<FolderIdentity> entered_;
 };
 
@@ -127,12 +140,22 @@ std::string WithTrailingSeparator(std::string folder) {
 }
 
 void FindFiles(const std::string& folder, const std::string& mask, const FoundPathSink& sink) {
-  AddFolderFiles(WithTrailingSeparator(folder), mask, sink);
+  FindFilteredFiles(folder, mask, NameFilter(), sink);
 }
 
 void FindFilesRecursive(const std::string& folder, const std::string& mask,
                         const FoundPathSink& sink) {
-  TreeWalk(mask, sink).Start(folder);
+  FindFilteredFilesRecursive(folder, mask, NameFilter(), sink);
+}
+
+void FindFilteredFiles(const std::string& folder, const std::string& mask, const NameFilter& filter,
+                       const FoundPathSink& sink) {
+  AddFolderFiles(WithTrailingSeparator(folder), mask, sink, filter);
+}
+
+void FindFilteredFilesRecursive(const std::string& folder, const std::string& mask,
+                                const NameFilter& filter, const FoundPathSink& sink) {
+  TreeWalk(mask, sink, filter).Start(folder);
 }
 
 }  // namespace quellor

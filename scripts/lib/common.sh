@@ -4,6 +4,14 @@ QUELLOR_BUILD=${QUELLOR_BUILD:-$QUELLOR_ROOT/build}
 QUELLOR_WINEPREFIX=${QUELLOR_WINEPREFIX:-$QUELLOR_BUILD/wineprefix}
 export QUELLOR_ROOT QUELLOR_BUILD QUELLOR_WINEPREFIX
 
+# configure_preset PRESET [cmake args...]: configures the preset of CMakePresets.json
+# in $QUELLOR_BUILD/PRESET (build/PRESET unless QUELLOR_BUILD says otherwise).
+configure_preset() {
+  local preset=$1
+  shift
+  cmake --preset "$preset" -B "$QUELLOR_BUILD/$preset" "$@"
+}
+
 say() { printf '[quellor] %s\n' "$*" >&2; }
 
 wine_env() {

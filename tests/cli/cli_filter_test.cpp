@@ -150,6 +150,22 @@ TEST(CliUsage, BadCommandLinesAreRefusedWithUsage) {
       {"--list"},
       {"--list", "-"},
       {"--list", "-n", "."},
+      {"--list", "--diff", "."},
+      {"--jobs=0", "."},
+      {"--jobs=x", "."},
+      {"-j", "."},
+      {"-j"},
+      {"--jobs"},
+      {"--color=sometimes"},
+      {"--backup=", "."},
+      {"--backup=old/", "."},
+      {"--backup", "-n", "."},
+      {"--backup", "--diff", "."},
+      {"--diff"},
+      {"--diff", "-", "."},
+      {"-0", "."},
+      {"--null", "--diff", "."},
+      {"--exclude"},
   };
   for (const auto& args : cases) {
     const CliRun run = Filter(args, R"(href="A")");
@@ -158,6 +174,14 @@ TEST(CliUsage, BadCommandLinesAreRefusedWithUsage) {
     EXPECT_EQ(run.err.rfind("quellor-cli: ", 0), 0U) << run.err;
     EXPECT_NE(run.err.find("Usage: quellor-cli"), std::string::npos) << run.err;
   }
+}
+
+TEST(CliUsage, VersionGoesToStandardOutput) {
+  const CliRun run = Filter({"--version"}, "");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(::testing::internal::RE::FullMatch(run.out, "quellor-cli [0-9]+\\.[0-9]+\\.[0-9]+\n"))
+      << run.out;
+  EXPECT_EQ(run.err, "");
 }
 
 TEST(CliUsage, HelpGoesToStandardOutput) {

@@ -54,6 +54,9 @@ CliRun RunCli(const std::vector<std::string>& args, const CliInput& input) {
   if (input.throughPipe) {
     command += "cat " + Quoted(in) + " | ";
   }
+  if (!input.environment.empty()) {
+    command += "env " + input.environment + " ";
+  }
   command += Quoted(QUELLOR_CLI_PATH);
   for (const std::string& arg : args) {
     command += " " + Quoted(arg);
@@ -73,8 +76,9 @@ CliRun RunCli(const std::vector<std::string>& args, const CliInput& input) {
   return run;
 }
 
-CliRun RunCliOnTerminal(const std::vector<std::string>& args) {
-  std::string cli = Quoted(QUELLOR_CLI_PATH);
+CliRun RunCliOnTerminal(const std::vector<std::string>& args, const std::string& environment) {
+  std::string cli =
+      (environment.empty() ? "" : "env " + environment + " ") + Quoted(QUELLOR_CLI_PATH);
   for (const std::string& arg : args) {
     cli += " " + Quoted(arg);
   }

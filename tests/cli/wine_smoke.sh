@@ -32,6 +32,18 @@ status=$?
 grep -q 'none.htm: cannot read' "$dir/err" || fail "no read error reported: $(cat "$dir/err")"
 tr -d '\r' <"$dir/err" | grep -qx '1 converted, 1 unchanged, 1 failed' || fail "summary: $(cat "$dir/err")"
 
+# Backups: made beside the file, and never replaced.
+printf 'href="X.HTM"' >"$dir/files/c.htm"
+run --backup "$(win "$dir/files/c.htm")" >/dev/null 2>"$dir/err" || fail "backup run: $(cat "$dir/err")"
+[ "$(cat "$dir/files/c.htm")" = 'href="x.htm"' ] || fail "c.htm holds $(cat "$dir/files/c.htm")"
+[ "$(cat "$dir/files/c.htm.orig")" = 'href="X.HTM"' ] || fail "backup holds $(cat "$dir/files/c.htm.orig" 2>&1)"
+printf 'href="Y.HTM"' >"$dir/files/c.htm"
+run --backup "$(win "$dir/files/c.htm")" >/dev/null 2>"$dir/err"
+[ $? = 1 ] || fail "an existing backup did not fail the file"
+[ "$(cat "$dir/files/c.htm.orig")" = 'href="X.HTM"' ] || fail "an existing backup was replaced"
+[ "$(cat "$dir/files/c.htm")" = 'href="Y.HTM"' ] || fail "a file with a taken backup name was converted"
+run --version | tr -d '\r' | grep -qx 'quellor-cli [0-9.]*' || fail "--version"
+
 # A tree whose links lead back into it.
 tree=$dir/tree
 mkdir -p "$tree/S1/deeper" "$tree/S2"
@@ -41,7 +53,7 @@ ln -s ../S1 "$tree/S2/toS1"
 ln -s . "$tree/S2/self"
 listed=$(timeout 60 "$wine_exec" "$exe" --list -r "$(win "$tree")" | tr -d '\r' | sed 's/.*\\//' | sort | tr '\n' ' ')
 [ "$listed" = "a.txt b.txt c.txt d.txt " ] || fail "tree with link cycles listed: $listed"
-run -r "$(win "$tree")" >/dev/null 2>"$dir/err"
+run -r -j4 "$(win "$tree")" >/dev/null 2>"$dir/err"
 tr -d '\r' <"$dir/err" | grep -qx '4 converted, 0 unchanged, 0 failed' || fail "tree conversion: $(cat "$dir/err")"
 
 [ "$failed" = 0 ] && echo "all passed"

@@ -1,0 +1,95 @@
+#include "cli/conversion_report.h"
+
+#include <cstdio>
+
+#include "cli/standard_streams.h"
+
+namespace quellor {
+namespace {
+
+// Fewer files than this finish too fast for a progress line to help.
+constexpr std::size_t kProgressThreshold = 200;
+constexpr std::size_t kProgressStep = 50;
+
+void Write(std::FILE* stream, const std::string& text) {
+  if (!text.empty()) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+  }
+}
+
+}  // namespace
+
+void FileReport::Fail(const std::string& path, std::string_view problem) {
+  outcome = Outcome::kFailed;
+  errors += "quellor-cli: " + path + ": ";
+  errors += problem;
+  errors += '\n';
+}
+
+ConversionReport::ConversionReport(std::size_t total)
+    : total_(total), progressShown_(total > kProgressThreshold && StandardErrorIsTerminal()) {}
+
+ConversionReport::~ConversionReport() {
+  if (progressOnScreen_) {
+    std::fputc('\n', stderr);
+  }
+}
+
+void ConversionReport::Record(std::size_t index, FileReport report) {
+  const std::lock_guard<std::mutex> hold(lock_);
+  switch (report.outcome) {
+    case FileReport::Outcome::kConverted:
+      ++counts_.converted;
+      break;
+    case FileReport::Outcome::kUnchanged:
+      ++counts_.unchanged;
+      break;
+    case FileReport::Outcome::kFailed:
+      ++counts_.failed;
+      break;
+  }
+  ++finished_;
+  waiting_.emplace(index, std::move(report));
+  PrintInOrder();
+  ShowProgress();
+}
+
+ConversionCounts ConversionReport::Counts() const {
+  const std::lock_guard<std::mutex> hold(lock_);
+  return counts_;
+}
+
+void ConversionReport::PrintInOrder() {
+  for (auto next = waiting_.find(nextToPrint_); next != waiting_.end();
+       next = waiting_.find(nextToPrint_)) {
+    const FileReport& report = next->second;
+    if (!report.output.empty() || !report.errors.empty()) {
+      ClearProgressLine();
+    }
+    Write(stdout, report.output);
+    if (!report.errors.empty()) {
+      std::fflush(stdout);  // a terminal shows both: keep them in the order they happened
+      Write(stderr, report.errors);
+    }
+    waiting_.erase(next);
+    ++nextToPrint_;
+  }
+}
+
+void ConversionReport::ClearProgressLine() {
+  if (progressOnScreen_) {
+    std::fputs("\r                                        \r", stderr);
+    progressOnScreen_ = false;
+  }
+}
+
+void ConversionReport::ShowProgress() {
+  if (progressShown_ && (finished_ % kProgressStep == 0 || finished_ == total_)) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "\r converted %zu/%zu", finished_, total_);
+    std::fflush(stderr);
+    progressOnScreen_ = true;
+  }
+}
+
+}  // namespace quellor

@@ -1,0 +1,61 @@
+#pragma once
+// What the conversion of many files tells the user: each file's printed output
+// (paths, diffs) and error lines, the progress line on a terminal, and the
+// summary counts. Files may finish in any order on any thread; what they print
+// comes out in the order of the file list, so that one job and many print the
+// same.
+
+#include <cstddef>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace quellor {
+
+// One file's part of the report, filled by the thread that converts it.
+struct FileReport {
+  enum class Outcome { kConverted, kUnchanged, kFailed };
+
+  Outcome outcome = Outcome::kUnchanged;
+  std::string output;  // for standard output
+  std::string errors;  // for standard error: whole lines, each naming the file
+
+  void Fail(const std::string& path, std::string_view problem);
+};
+
+struct ConversionCounts {
+  std::size_t converted = 0;
+  std::size_t unchanged = 0;
+  std::size_t failed = 0;
+};
+
+class ConversionReport {
+ public:
+  // total: how many files will be recorded, for the progress line.
+  explicit ConversionReport(std::size_t total);
+  ~ConversionReport();  // ends the progress line
+  ConversionReport(const ConversionReport&) = delete;
+  ConversionReport& operator=(const ConversionReport&) = delete;
+
+  // Records the file at index of the list; each index exactly once.
+  void Record(std::size_t index, FileReport report);
+
+  ConversionCounts Counts() const;
+
+ private:
+  void PrintInOrder();
+  void ClearProgressLine();
+  void ShowProgress();
+
+  mutable std::mutex lock_;
+  const std::size_t total_;
+  const bool progressShown_;
+  bool progressOnScreen_ = false;
+  std::size_t finished_ = 0;
+  std::size_t nextToPrint_ = 0;
+  std::map<std::size_t, FileReport> waiting_;  // finished, but an earlier one has not
+  ConversionCounts counts_;
+};
+
+}  // namespace quellor

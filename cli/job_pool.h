@@ -1,0 +1,18 @@
+#pragma once
+// Running one piece of work per file on several threads at once. Converting a
+// small file is mostly waiting for the disk (the sync above all), so more workers
+// than processors pay off: the file system commits their syncs together.
+
+#include <cstddef>
+#include <functional>
+
+namespace quellor {
+
+// The number of files converted at once when -j is not given.
+unsigned DefaultJobCount();
+
+// Calls work(i) once for every i below count, on up to jobs threads (the calling
+// one among them); i are handed out in rising order. work must not throw.
+void RunJobs(std::size_t count, unsigned jobs, const std::function<void(std::size_t)>& work);
+
+}  // namespace quellor
