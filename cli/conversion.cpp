@@ -1,17 +1,19 @@
 // Converting the files named on the command line, and telling the user about it.
-// Unlike the window, every failure is reported, and a file is only written when
-// it was read completely and its text actually changes.
+// Unlike the window, every failure is reported - a file, a folder that cannot be
+// listed, standard output - and a file is only written when it was read
+// completely, its text actually changes, and nobody changed it meanwhile.
 
 #include "cli/conversion.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "cli/interruption.h"
 #include "cli/standard_streams.h"
-#include "files/folder_listing.h"
-#include "files/whole_file.h"
-#include "search/file_search.h"
+#include "files/file_update.h"
 
 namespace quellor {
 namespace {
@@ -20,8 +22,8 @@ namespace {
 constexpr std::size_t kProgressThreshold = 200;
 constexpr std::size_t kProgressStep = 50;
 
-void ReportFileError(const std::string& path, const char* problem) {
-  std::fprintf(stderr, "quellor-cli: %s: %s\n", path.c_str(), problem);
+void ReportProblem(const std::string& path, const std::string& problem) {
+  std::fprintf(stderr, "quellor-cli: %s: %s\n", path.c_str(), problem.c_str());
 }
 
 void PrintPath(const std::string& path) {
@@ -29,43 +31,59 @@ void PrintPath(const std::string& path) {
   std::fputc('\n', stdout);
 }
 
-// The files to work on, in the order of the arguments. A folder's files come in
-// search order for --list, as the window shows its found list; for a conversion
-// they come last found first, the order in which the window's batch takes them.
-std::vector<std::string> CollectFiles(const CliOptions& options) {
-  std::vector<std::string> files;
-  for (const std::string& path : options.paths) {
-    if (path == kStdinPath) {
-      continue;
-    }
-    if (!IsFolder(path)) {
-      files.push_back(path);
-      continue;
-    }
-    std::vector<std::string> found;
-    const FoundPathSink sink = [&found](std::string foundPath) {
-      found.push_back(std::move(foundPath));
-      return true;
-    };
-    if (options.recursive) {
-      FindFilesRecursive(path, options.mask, sink);
-    } else {
-      FindFiles(path, options.mask, sink);
-    }
-    if (options.list) {
-      files.insert(files.end(), found.begin(), found.end());
-    } else {
-      files.insert(files.end(), found.rbegin(), found.rend());
-    }
-  }
-  return files;
+// Printed paths are the whole answer of --list and --dry-run: output that did not
+// arrive is a failure of the run.
+bool FlushPrintedPaths() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  const int error = errno;
+  std::fprintf(stderr, "quellor-cli: cannot write standard output (%s)\n",
+               SystemErrorText(error).c_str());
+  return false;
 }
 
-struct Tally {
-  std::size_t converted = 0;
-  std::size_t unchanged = 0;
-  std::size_t failed = 0;
-};
+SearchRules RulesOf(const CliOptions& options) {
+  return {options.mask, options.recursive,
+          options.followLinks ? LinkRule::kFollow : LinkRule::kDoNotFollow};
+}
+
+// Calls each found file of every PATH argument in the order of the arguments; a
+// folder's files in search order. Paths that cannot be searched or found are
+// counted as failures. False when an interruption or the sink stopped it.
+bool VisitPaths(const CliOptions& options, Tally& tally,
+                const std::function<void(std::vector<FoundFile>&)>& takeFolderFiles) {
+  const SearchProblemSink problem = [&tally](const std::string& path, const FileFailure& failure) {
+    tally.Fail(path, failure);
+  };
+  for (const std::string& path : options.paths) {
+    if (path == kStdinPath) continue;
+    if (InterruptingSignal() != 0) return false;
+    std::vector<FoundFile> found;
+    const FolderOpening opening = OpenFolder(path);
+    if (opening.folder) {
+      SearchFiles(
+          opening.folder, RulesOf(options),
+          [&found](FoundFile file) {
+            found.push_back(std::move(file));
+            return InterruptingSignal() == 0;
+          },
+          problem);
+    } else if (opening.failure.problem == FileProblem::kNotRegularFile ||
+               opening.failure.problem == FileProblem::kNotFound) {
+      // Not a folder: a file, possibly through a link the user named.
+      LocatedFile located = LocateFile(path);
+      if (!located.folder) {
+        tally.Fail(path, located.failure);
+        continue;
+      }
+      found.push_back({std::move(located.folder), std::move(located.name), false});
+    } else {
+      tally.Fail(path, opening.failure);
+      continue;
+    }
+    takeFolderFiles(found);
+  }
+  return InterruptingSignal() == 0;
+}
 
 class ProgressLine {
  public:
@@ -91,32 +109,6 @@ class ProgressLine {
   bool shown_;
 };
 
-void ConvertFile(const std::string& path, const CliOptions& options, Tally& tally) {
-  const std::optional<std::string> original = TryReadWholeFile(path);
-  if (!original) {
-    ReportFileError(path, "cannot read");
-    ++tally.failed;
-    return;
-  }
-  const std::string converted = ApplyPasses(*original, options.passes);
-  if (converted == *original) {
-    ++tally.unchanged;
-    return;
-  }
-  if (options.dryRun) {
-    PrintPath(path);
-    ++tally.converted;
-    return;
-  }
-  const WriteResult result = TryWriteWholeFile(path, converted);
-  if (result != WriteResult::kWritten) {
-    ReportFileError(path, DescribeWriteResult(result));
-    ++tally.failed;
-    return;
-  }
-  ++tally.converted;
-}
-
 void PrintSummary(const Tally& tally, bool dryRun) {
   std::fprintf(stderr, "%zu %s, %zu unchanged, %zu failed\n", tally.converted,
                dryRun ? "to convert" : "converted", tally.unchanged, tally.failed);
@@ -131,7 +123,50 @@ bool NamesStandardInput(const CliOptions& options) {
   return false;
 }
 
+int ListPaths(const CliOptions& options, int status) {
+  Tally tally;
+  VisitPaths(options, tally, [](std::vector<FoundFile>& found) {
+    for (const FoundFile& file : found) PrintPath(file.Path());
+  });
+  if (!FlushPrintedPaths() || tally.failed != 0) status = 1;
+  return status;
+}
+
+int InterruptedStatus(int signal) {
+  std::fprintf(stderr, "quellor-cli: interrupted by signal %d; no file was left half-written\n",
+               signal);
+  return InterruptedExitStatus(signal);
+}
+
 }  // namespace
+
+void Tally::Fail(const std::string& path, const FileFailure& failure) {
+  ReportProblem(path, DescribeFailure(failure));
+  ++failed;
+}
+
+void ConvertFoundFile(const FoundFile& file, const CliOptions& options, Tally& tally) {
+  const TextTransform transform = [&options](std::string& text) {
+    text = ApplyPasses(std::move(text), options.passes);
+  };
+  const UpdateMode mode = options.dryRun ? UpdateMode::kDryRun : UpdateMode::kWrite;
+  // A file listed under a link is converted where the link leads.
+  const UpdateOutcome outcome = file.throughLink
+                                    ? UpdateFileAtPath(file.Path(), transform, mode)
+                                    : UpdateFile(*file.folder, file.name, transform, mode);
+  switch (outcome.status) {
+    case UpdateStatus::kUnchanged:
+      ++tally.unchanged;
+      break;
+    case UpdateStatus::kReplaced:
+      if (options.dryRun) PrintPath(file.Path());
+      ++tally.converted;
+      break;
+    case UpdateStatus::kFailed:
+      tally.Fail(file.Path(), outcome.failure);
+      break;
+  }
+}
 
 int FilterStandardInput(PassSelection passes, bool dryRun) {
   std::optional<std::string> text = ReadStandardInput();
@@ -143,7 +178,7 @@ int FilterStandardInput(PassSelection passes, bool dryRun) {
     if (ApplyPasses(*text, passes) != *text) {
       PrintPath(kStdinPath);
     }
-    return 0;
+    return FlushPrintedPaths() ? 0 : 1;
   }
   if (!WriteStandardOutput(ApplyPasses(std::move(*text), passes))) {
     std::fputs("quellor-cli: cannot write standard output\n", stderr);
@@ -157,24 +192,32 @@ int ConvertPaths(const CliOptions& options) {
   if (NamesStandardInput(options)) {
     status = FilterStandardInput(options.passes, options.dryRun);
   }
-  const std::vector<std::string> files = CollectFiles(options);
+  // Installed only now: a filter waiting on a terminal must still end on Ctrl+C.
+  WatchForInterruptions();
   if (options.list) {
-    for (const std::string& path : files) {
-      PrintPath(path);
-    }
-    return status;
+    status = ListPaths(options, status);
+    const int signal = InterruptingSignal();
+    return signal != 0 ? InterruptedStatus(signal) : status;
   }
+  // Last found first, the order in which the window's batch takes them.
   Tally tally;
+  std::vector<FoundFile> files;
+  VisitPaths(options, tally, [&files](std::vector<FoundFile>& found) {
+    files.insert(files.end(), std::make_move_iterator(found.rbegin()),
+                 std::make_move_iterator(found.rend()));
+  });
   {
     const ProgressLine progress(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      ConvertFile(files[i], options, tally);
+    for (std::size_t i = 0; i < files.size() && InterruptingSignal() == 0; ++i) {
+      ConvertFoundFile(files[i], options, tally);
+      files[i] = FoundFile{};  // lets its folder close once its last file is done
       progress.Done(i + 1);
     }
   }
-  std::fflush(stdout);
+  const bool printed = !options.dryRun || FlushPrintedPaths();
   PrintSummary(tally, options.dryRun);
-  return tally.failed != 0 ? 1 : status;
+  if (const int signal = InterruptingSignal(); signal != 0) return InterruptedStatus(signal);
+  return tally.failed != 0 || !printed ? 1 : status;
 }
 
 }  // namespace quellor

@@ -7,6 +7,7 @@
 
 #include "cli/conversion.h"
 #include "cli/options.h"
+#include "cli/process_setup.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  quellor::PrepareProcess();
   try {
     return Run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::exception& error) {

@@ -61,6 +61,9 @@ bool ParseShortFlags(std::string_view flags, CliOptions& options, std::string& e
       case 'r':
         options.recursive = true;
         break;
+      case 'L':
+        options.followLinks = true;
+        break;
       case 'h':
         options.help = true;
         break;
@@ -77,6 +80,8 @@ bool ParseOption(const std::string& arg, CliOptions& options, std::string& error
     options.dryRun = true;
   } else if (arg == "--recursive") {
     options.recursive = true;
+  } else if (arg == "--follow") {
+    options.followLinks = true;
   } else if (arg == "--list") {
     options.list = true;
   } else if (arg == "--help") {
@@ -152,13 +157,20 @@ const char* UsageText() {
          "  --mask=MASK      file mask for folders, with * and ? (default: *.txt);\n"
          "                   an empty mask takes every file\n"
          "  -r, --recursive  search folders with all of their subfolders\n"
+         "  -L, --follow     follow symbolic links met in the search (each folder is\n"
+         "                   still entered once); by default they are passed over\n"
          "  --list           print the files that would be converted; convert nothing\n"
          "  -h, --help       print this help\n"
          "  --               end of options: every later argument is a PATH\n"
          "\n"
+         "A file is replaced only if nobody changed it while it was converted; it keeps\n"
+         "its owner, permissions and extended attributes (ACLs), or is left alone and\n"
+         "reported. A file with several hard links is left alone and reported.\n"
+         "\n"
          "Errors go to standard error, followed by a summary line\n"
          "\"N converted, N unchanged, N failed\". Exit status: 0 success, 1 when any\n"
-         "file failed, 2 on a usage error.\n";
+         "file or folder failed, 2 on a usage error, 128+N when ended by signal N\n"
+         "(the file in hand is finished first).\n";
 }
 
 }  // namespace quellor

@@ -16,6 +16,7 @@ struct CliOptions {
   bool dryRun = false;
   bool list = false;
   bool recursive = false;
+  bool followLinks = false;  // enter links to folders and convert through links to files
   bool help = false;
   std::string mask = "*.txt";      // the window's initial mask; empty = every file
   std::vector<std::string> paths;  // empty: filter standard input
