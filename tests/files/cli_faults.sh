@@ -159,6 +159,18 @@ check "an unlistable folder fails the run" status_is 1
 check "the unlistable folder is named, with the reason" said "closed.*cannot be listed (Permission denied)"
 check "it counts as a failure, the rest is converted" said "^1 converted, 0 unchanged, 1 failed"
 
+# A file deeper than the longest path the system takes is still reached, through
+# the folders' handles.
+rm -rf "$work/deep"
+long=$(printf 'n%.0s' $(seq 200))
+deep=$work/deep
+for _ in $(seq 22); do deep=$deep/$long; done
+mkdir -p "$deep"
+(cd "$work/deep" && for _ in $(seq 22); do cd "$long"; done && printf '%s' "$mixed" >page.htm)
+run -r --mask='*.htm' "$work/deep"
+check "a path over 4096 bytes is converted" said "^1 converted, 0 unchanged, 0 failed"
+rm -rf "$work/deep"
+
 for option in --list --dry-run; do
   new_site
   "$cli" -r --mask='*.htm' "$option" "$work/site" >/dev/full 2>"$work/err"
