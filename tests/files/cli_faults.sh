@@ -184,6 +184,8 @@ done
 # memory limit well under twice its size, and fails alone below its size.
 while IFS='|' read -r flag amount file_size says summary; do
   limit="$flag $amount"
+  # AddressSanitizer reserves terabytes of address space up front.
+  if [ "$flag" = -v ] && grep -q __asan_init "$cli"; then continue; fi
   new_site
   printf '%s' "$mixed" >"$work/site/a.htm"
   printf '%s' "$mixed" >"$work/site/z.htm"
