@@ -14,6 +14,7 @@
 #include "cli/interruption.h"
 #include "cli/standard_streams.h"
 #include "files/file_update.h"
+#include "files/temporary_sibling.h"
 
 namespace quellor {
 namespace {
@@ -75,7 +76,18 @@ bool VisitPaths(const CliOptions& options, Tally& tally,
         tally.Fail(path, located.failure);
         continue;
       }
-      found.push_back({std::move(located.folder), std::move(located.name), false});
+      if (located.folder->path() + located.name == path) {
+        found.push_back({std::move(located.folder), std::move(located.name), false});
+      } else {
+        // A link: shown as named, converted where it leads.
+        const std::string folder = FolderOfPath(path);
+        FolderOpening opening = OpenFolder(folder);
+        if (!opening.folder) {
+          tally.Fail(path, opening.failure);
+          continue;
+        }
+        found.push_back({std::move(opening.folder), path.substr(folder.size()), true});
+      }
     } else {
       tally.Fail(path, opening.failure);
       continue;

@@ -73,6 +73,11 @@ check "links are not followed by default" status_is 0
 check "the folder behind a link is untouched" holds "$work/outside/page.htm" "$mixed"
 check "the site's own file is converted" holds "$work/site/sub/page.htm" "$lowered"
 check "links stay links" test -L "$work/site/out" -a -L "$work/site/file.htm"
+run -n "$work/site/file.htm"
+check "a link named by the user is shown as named" holds "$work/out" "$work/site/file.htm"
+run "$work/site/file.htm"
+check "... and converted where it leads" holds "$work/outside/page.htm" "$lowered"
+check "... staying a link" test -L "$work/site/file.htm"
 
 new_site
 ln -s ../outside "$work/site/out"
