@@ -6,21 +6,21 @@
 #include "app/program_state.h"
 #include "app/window_messages.h"
 #include "app/worker_threads.h"
-#include "files/whole_file.h"
+#include "files/file_update.h"
 #include "rewrite/link_case.h"
 
 namespace quellor {
 namespace {
 
-// A file that cannot be read is left alone: writing the empty text back would
-// destroy content nobody has seen.
+// Every failure (unreadable, changed meanwhile, too large, ...) is this file's
+// alone: it stays as it was, the batch goes on, and the window says nothing.
 void ConvertFileInPlace(const std::string& path, PassSelection passes) {
   try {
-    if (auto text = TryReadWholeFile(path)) {
-      WriteWholeFile(path, ApplyPasses(std::move(*text), passes));
-    }
+    (void)UpdateFileAtPath(
+        path, [passes](std::string& text) { text = ApplyPasses(std::move(text), passes); },
+        UpdateMode::kWrite);
   } catch (...) {
-    // Out of memory for a huge file: it stays as it was and the batch goes on.
+    // Out of memory before the file was even opened: it stays as it was.
   }
 }
 

@@ -1,28 +1,33 @@
 #include "cli/backup.h"
 
+#include <utility>
+
 #include "files/new_file.h"
 
 namespace quellor {
 
-Backup::Backup(const std::string& path, std::string_view original, const std::string& suffix,
-               FileReport& report)
-    : backupPath_(path + suffix) {
-  switch (CreateNewFile(backupPath_, original, path)) {
+Backup::Backup(SharedFolder folder, const std::string& name, std::string_view original,
+               const std::string& suffix, const std::string& shownPath, FileReport& report)
+    : folder_(std::move(folder)), backupName_(name + suffix) {
+  const NewFileOutcome outcome = CreateNewFile(*folder_, backupName_, original, name);
+  const std::string backupPath = folder_->path() + backupName_;
+  switch (outcome.result) {
     case NewFileResult::kCreated:
       made_ = true;
       break;
     case NewFileResult::kExists:
       // Never replaced in silence: it may be the only copy of an older original.
-      report.Fail(path, "backup " + backupPath_ + " already exists; file left as it is");
+      report.Fail(shownPath, "backup " + backupPath + " already exists; file left as it is");
       break;
     case NewFileResult::kFailed:
-      report.Fail(path, "cannot write backup " + backupPath_ + "; file left as it is");
+      report.Fail(shownPath, "cannot write backup " + backupPath + " (" +
+                                 DescribeFailure(outcome.failure) + "); file left as it is");
       break;
   }
 }
 
 void Backup::Discard() {
-  if (made_ && RemoveCreatedFile(backupPath_)) {
+  if (made_ && RemoveCreatedFile(*folder_, backupName_)) {
     made_ = false;
   }
 }

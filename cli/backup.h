@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/conversion_report.h"
+#include "files/folder.h"
 
 namespace quellor {
 
@@ -13,16 +14,18 @@ namespace quellor {
 // block the next run.
 class Backup {
  public:
-  // Writes original to path + suffix, which must not exist yet. On failure the
-  // reason is in report, and made() is false.
-  Backup(const std::string& path, std::string_view original, const std::string& suffix,
-         FileReport& report);
+  // Writes original (the bytes that were read) to name + suffix in folder, which
+  // must not exist yet. On failure the reason is in report under shownPath, and
+  // made() is false.
+  Backup(SharedFolder folder, const std::string& name, std::string_view original,
+         const std::string& suffix, const std::string& shownPath, FileReport& report);
 
   bool made() const { return made_; }
   void Discard();
 
  private:
-  std::string backupPath_;
+  SharedFolder folder_;
+  std::string backupName_;
   bool made_ = false;
 };
 

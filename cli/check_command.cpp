@@ -15,6 +15,7 @@
 #include "cli/json_text.h"
 #include "cli/site_folders.h"
 #include "cli/site_pages.h"
+#include "files/whole_file.h"
 #include "links/link_check.h"
 
 namespace quellor {
@@ -97,12 +98,12 @@ class Checker {
         check = CheckPage(text, page.folder, lookup);
         return ApplyCaseFixes(original, check.findings);
       });
-      if (!update.read) return CannotRead(page.path);
-      if (update.changed && update.write != WriteResult::kWritten) {
-        ReportProblem(page.path, DescribeWriteResult(update.write));
+      if (update.failure) {
+        ReportProblem(page.path, DescribeFailure(update.failure));
         ++tally_.failed;
       }
-      fixed = update.changed && update.write == WriteResult::kWritten;
+      if (!update.read) return;
+      fixed = update.changed;
     } else {
       std::optional<std::string> original = TryReadWholeFile(page.path);
       if (!original) return CannotRead(page.path);

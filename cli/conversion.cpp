@@ -1,24 +1,28 @@
 // Converting the files named on the command line, and telling the user about it.
-// Unlike the window, every failure is reported, and a file is only written when
-// it was read completely and its text actually changes.
+// Unlike the window, every failure is reported - a file, a folder that cannot be
+// listed, standard output - and a file is only written when it was read
+// completely, its text actually changes, and nobody changed it meanwhile.
 
 #include "cli/conversion.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/backup.h"
 #include "cli/colour.h"
 #include "cli/conversion_report.h"
 #include "cli/file_collection.h"
+#include "cli/interruption.h"
 #include "cli/job_pool.h"
 #include "cli/standard_streams.h"
 #include "cli/unified_diff.h"
-#include "files/folder_listing.h"
-#include "files/whole_file.h"
+#include "files/file_update.h"
 
 namespace quellor {
 namespace {
@@ -31,6 +35,16 @@ std::string PrintedPath(const std::string& path, const CliOptions& options) {
 void PrintPath(const std::string& path, const CliOptions& options) {
   const std::string line = PrintedPath(path, options);
   std::fwrite(line.data(), 1, line.size(), stdout);
+}
+
+// Printed paths and diffs are the whole answer of --list, --dry-run and --diff:
+// output that did not arrive is a failure of the run.
+bool FlushPrintedOutput() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  const int error = errno;
+  std::fprintf(stderr, "quellor-cli: cannot write standard output (%s)\n",
+               SystemErrorText(error).c_str());
+  return false;
 }
 
 // A diff names files relative to where patch -p1 runs: a Windows drive, leading
@@ -55,38 +69,57 @@ std::string DiffPath(std::string path) {
   return path.substr(skip);
 }
 
-void ConvertFile(const std::string& path, const CliOptions& options, bool colour,
+// What one file's update works on: a file listed under a link is converted
+// where the link leads.
+std::optional<LocatedFile> Target(const FoundFile& file, FileReport& report) {
+  if (!file.throughLink) return LocatedFile{file.folder, file.name, {}};
+  LocatedFile located = LocateFile(file.Path());
+  if (!located.folder) {
+    report.Fail(file.Path(), located.failure);
+    return std::nullopt;
+  }
+  return located;
+}
+
+void ConvertFile(const FoundFile& file, const CliOptions& options, bool colour,
                  FileReport& report) {
-  const std::optional<std::string> original = TryReadWholeFile(path);
-  if (!original) {
-    report.Fail(path, "cannot read");
-    return;
-  }
-  const std::string converted = ApplyPasses(*original, options.passes);
-  if (converted == *original) {
-    report.outcome = FileReport::Outcome::kUnchanged;
-    return;
-  }
-  report.outcome = FileReport::Outcome::kConverted;
-  if (options.diff) {
-    report.output = UnifiedDiff(DiffPath(path), *original, converted, DiffColours{colour});
-    return;
-  }
-  if (options.dryRun) {
-    report.output = PrintedPath(path, options);
-    return;
-  }
+  const std::string path = file.Path();
+  const std::optional<LocatedFile> target = Target(file, report);
+  if (!target) return;
+  const bool writes = !options.dryRun && !options.diff;
+  const bool backs = writes && options.backupSuffix.has_value();
+  // Only --diff and --backup need the text as it was read beside the new one.
+  std::string original;
+  std::string converted;
   std::optional<Backup> backup;
-  if (options.backupSuffix) {
-    backup.emplace(path, *original, *options.backupSuffix, report);
-    if (!backup->made()) {
-      return;
+  const TextTransform transform = [&](std::string& text) {
+    if (options.diff || backs) original = text;
+    text = ApplyPasses(std::move(text), options.passes);
+    if (options.diff) converted = text;
+    if (backs && text != original) {
+      // Made while the file is still held open from its read, so the backup
+      // holds exactly the bytes being replaced.
+      backup.emplace(target->folder, target->name, original, *options.backupSuffix, path, report);
+      if (!backup->made()) text = std::move(original);  // nothing is written without it
     }
-  }
-  const WriteResult result = TryWriteWholeFile(path, converted);
-  if (result != WriteResult::kWritten) {
-    report.Fail(path, DescribeWriteResult(result));
-    if (backup) backup->Discard();
+  };
+  const UpdateOutcome outcome = UpdateFile(*target->folder, target->name, transform,
+                                           writes ? UpdateMode::kWrite : UpdateMode::kDryRun);
+  switch (outcome.status) {
+    case UpdateStatus::kUnchanged:
+      break;  // or failed already, for want of a backup
+    case UpdateStatus::kReplaced:
+      report.outcome = FileReport::Outcome::kConverted;
+      if (options.diff) {
+        report.output = UnifiedDiff(DiffPath(path), original, converted, DiffColours{colour});
+      } else if (options.dryRun) {
+        report.output = PrintedPath(path, options);
+      }
+      break;
+    case UpdateStatus::kFailed:
+      report.Fail(path, outcome.failure);
+      if (backup) backup->Discard();
+      break;
   }
 }
 
@@ -96,33 +129,39 @@ void PrintSummary(const ConversionCounts& counts, bool dryRun) {
 }
 
 bool NamesStandardInput(const CliOptions& options) {
-  for (const std::string& path : options.paths) {
-    if (path == kStdinPath) {
-      return true;
-    }
-  }
-  return false;
+  return std::find(options.paths.begin(), options.paths.end(), kStdinPath) != options.paths.end();
 }
 
-ConversionCounts ConvertFiles(const std::vector<std::string>& files, const CliOptions& options) {
+void ConvertFiles(std::vector<FoundFile>& files, const CliOptions& options,
+                  ConversionReport& report) {
   const bool colour = options.diff && ShouldColour(options.colour);
   if (options.diff) {
     UseBinaryStandardOutput();  // the diff carries the files' own line ends
   }
-  ConversionReport report(files.size());
+  report.Expect(files.size());
   const unsigned jobs = options.jobs != 0 ? options.jobs : DefaultJobCount();
   RunJobs(files.size(), jobs, [&](std::size_t i) {
     FileReport file;
-    try {
-      ConvertFile(files[i], options, colour, file);
-    } catch (const std::exception& error) {
-      // Out of memory on a huge file, most likely: that file fails, the rest go on.
-      file = FileReport();
-      file.Fail(files[i], error.what());
+    if (InterruptingSignal() != 0) {
+      file.outcome = FileReport::Outcome::kNotStarted;
+    } else {
+      try {
+        ConvertFile(files[i], options, colour, file);
+      } catch (const std::exception& error) {
+        // Out of memory on a huge diff, most likely: that file fails, the rest go on.
+        file = FileReport();
+        file.Fail(files[i].Path(), error.what());
+      }
     }
+    files[i] = FoundFile{};  // lets its folder close once its last file is done
     report.Record(i, std::move(file));
   });
-  return report.Counts();
+}
+
+int InterruptedStatus(int signal) {
+  std::fprintf(stderr, "quellor-cli: interrupted by signal %d; no file was left half-written\n",
+               signal);
+  return InterruptedExitStatus(signal);
 }
 
 }  // namespace
@@ -138,7 +177,7 @@ int FilterStandardInput(PassSelection passes, bool dryRun) {
       std::fputs(kStdinPath, stdout);
       std::fputc('\n', stdout);
     }
-    return 0;
+    return FlushPrintedOutput() ? 0 : 1;
   }
   if (!WriteStandardOutput(ApplyPasses(std::move(*text), passes))) {
     std::fputs("quellor-cli: cannot write standard output\n", stderr);
@@ -152,25 +191,28 @@ int ConvertPaths(const CliOptions& options) {
   if (NamesStandardInput(options)) {
     status = FilterStandardInput(options.passes, options.dryRun);
   }
-  const std::vector<std::string> files = CollectFiles(options);
-  if (options.list) {
-    for (const std::string& path : files) {
-      PrintPath(path, options);
+  // Installed only now: a filter waiting on a terminal must still end on Ctrl+C.
+  WatchForInterruptions();
+  ConversionCounts counts;
+  bool printed = true;
+  {
+    ConversionReport report;
+    std::vector<FoundFile> files = CollectFiles(options, report);
+    if (options.list) {
+      for (const FoundFile& file : files) {
+        PrintPath(file.Path(), options);
+      }
+    } else {
+      ConvertFiles(files, options, report);
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-      std::fputs("quellor-cli: cannot write standard output\n", stderr);
-      return 1;
-    }
-    return status;
+    printed = FlushPrintedOutput();
+    counts = report.Counts();
+  }  // the progress line ends here, before the summary
+  if (!options.list) {
+    PrintSummary(counts, options.dryRun || options.diff);
   }
-  const ConversionCounts counts = ConvertFiles(files, options);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    // A diff or list cut short by a full disk must not pass for a whole one.
-    std::fputs("quellor-cli: cannot write standard output\n", stderr);
-    status = 1;
-  }
-  PrintSummary(counts, options.dryRun || options.diff);
-  return counts.failed != 0 ? 1 : status;
+  if (const int signal = InterruptingSignal(); signal != 0) return InterruptedStatus(signal);
+  return counts.failed != 0 || !printed ? 1 : status;
 }
 
 }  // namespace quellor

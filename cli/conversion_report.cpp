@@ -26,8 +26,25 @@ void FileReport::Fail(const std::string& path, std::string_view problem) {
   errors += '\n';
 }
 
-ConversionReport::ConversionReport(std::size_t total)
-    : total_(total), progressShown_(total > kProgressThreshold && StandardErrorIsTerminal()) {}
+void FileReport::Fail(const std::string& path, const FileFailure& failure) {
+  Fail(path, DescribeFailure(failure));
+}
+
+void ConversionReport::Fail(const std::string& path, const FileFailure& failure) {
+  FileReport report;
+  report.Fail(path, failure);
+  const std::lock_guard<std::mutex> hold(lock_);
+  ClearProgressLine();
+  std::fflush(stdout);
+  Write(stderr, report.errors);
+  ++counts_.failed;
+}
+
+void ConversionReport::Expect(std::size_t total) {
+  const std::lock_guard<std::mutex> hold(lock_);
+  total_ = total;
+  progressShown_ = total > kProgressThreshold && StandardErrorIsTerminal();
+}
 
 ConversionReport::~ConversionReport() {
   if (progressOnScreen_) {
@@ -46,6 +63,8 @@ void ConversionReport::Record(std::size_t index, FileReport report) {
       break;
     case FileReport::Outcome::kFailed:
       ++counts_.failed;
+      break;
+    case FileReport::Outcome::kNotStarted:
       break;
   }
   ++finished_;

@@ -1,9 +1,8 @@
 #pragma once
 // What the conversion of many files tells the user: each file's printed output
-// (paths, diffs) and error lines, the progress line on a terminal, and the
-// summary counts. Files may finish in any order on any thread; what they print
-// comes out in the order of the file list, so that one job and many print the
-// same.
+// (paths, diffs) and error lines, the paths that could not be searched, the
+// progress line on a terminal, and the summary counts. Files may finish in any order on any thread;
+// what they print comes out in the order of the file list, so that one job and many print the same.
 
 #include <cstddef>
 #include <map>
@@ -11,17 +10,21 @@
 #include <string>
 #include <string_view>
 
+#include "files/file_failure.h"
+
 namespace quellor {
 
 // One file's part of the report, filled by the thread that converts it.
 struct FileReport {
-  enum class Outcome { kConverted, kUnchanged, kFailed };
+  // kNotStarted: the run was interrupted first; it counts nowhere.
+  enum class Outcome { kConverted, kUnchanged, kFailed, kNotStarted };
 
   Outcome outcome = Outcome::kUnchanged;
   std::string output;  // for standard output
   std::string errors;  // for standard error: whole lines, each naming the file
 
   void Fail(const std::string& path, std::string_view problem);
+  void Fail(const std::string& path, const FileFailure& failure);
 };
 
 struct ConversionCounts {
@@ -32,11 +35,17 @@ struct ConversionCounts {
 
 class ConversionReport {
  public:
-  // total: how many files will be recorded, for the progress line.
-  explicit ConversionReport(std::size_t total);
+  ConversionReport() = default;
   ~ConversionReport();  // ends the progress line
   ConversionReport(const ConversionReport&) = delete;
   ConversionReport& operator=(const ConversionReport&) = delete;
+
+  // A path that failed before any file work (a folder that cannot be listed, a
+  // path not found): named on standard error at once and counted as failed.
+  void Fail(const std::string& path, const FileFailure& failure);
+
+  // total: how many files will be recorded, for the progress line.
+  void Expect(std::size_t total);
 
   // Records the file at index of the list; each index exactly once.
   void Record(std::size_t index, FileReport report);
@@ -49,8 +58,8 @@ class ConversionReport {
   void ShowProgress();
 
   mutable std::mutex lock_;
-  const std::size_t total_;
-  const bool progressShown_;
+  std::size_t total_ = 0;
+  bool progressShown_ = false;
   bool progressOnScreen_ = false;
   std::size_t finished_ = 0;
   std::size_t nextToPrint_ = 0;

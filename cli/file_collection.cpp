@@ -1,11 +1,14 @@
 #include "cli/file_collection.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
-#include "files/folder_listing.h"
+#include "cli/interruption.h"
+#include "files/file_update.h"
+#include "files/temporary_sibling.h"
+#include "files/wildcard.h"
 #include "rewrite/ascii_text.h"
-#include "search/file_search.h"
 
 namespace quellor {
 namespace {
@@ -13,13 +16,6 @@ namespace {
 // Version-control folders hold copies of the site that must not be rewritten
 // behind the tool's back.
 constexpr std::string_view kVersionControlFolders[] = {".git", ".svn", ".hg"};
-
-// An empty mask takes every name, as in the window.
-bool AnyMatches(const std::vector<std::string>& masks, const std::string& name) {
-  return std::any_of(masks.begin(), masks.end(), [&name](const std::string& mask) {
-    return mask.empty() || MatchesMask(name, mask);
-  });
-}
 
 // A mask names a folder when it starts with the folder's name and matches it
 // (".git*"); "*" or ".*" match it too but name nothing in particular.
@@ -37,51 +33,77 @@ bool IsVersionControlFolder(const std::string& name) {
       [&name](std::string_view folder) { return EqualsIgnoringAsciiCase(name, folder); });
 }
 
-// With one mask the listing applies it, as the window's search does (on Windows
-// the system's own matching); several masks are matched here, so the listing
-// takes every name.
 NameFilter MakeNameFilter(const CliOptions& options) {
-  const bool severalMasks = options.masks.size() > 1;
-  return [&options, severalMasks](const std::string& name, bool isFolder) {
+  return [&options](const std::string& name, bool isFolder) {
     if (std::any_of(options.excludes.begin(), options.excludes.end(),
                     [&name](const std::string& glob) { return MatchesMask(name, glob); })) {
       return false;
     }
-    if (isFolder) {
-      return !IsVersionControlFolder(name) || NamedByMask(options.masks, name);
-    }
-    return !severalMasks || AnyMatches(options.masks, name);
+    return !isFolder || !IsVersionControlFolder(name) || NamedByMask(options.masks, name);
   };
+}
+
+SearchRules RulesOf(const CliOptions& options) {
+  return {options.masks, options.recursive,
+          options.followLinks ? LinkRule::kFollow : LinkRule::kDoNotFollow,
+          MakeNameFilter(options)};
+}
+
+bool Interrupted() { return InterruptingSignal() != 0; }
+
+// A path that is not a folder: a file, possibly through a link the user named,
+// which is then shown as named and converted where it leads.
+void AddNamedFile(const std::string& path, std::vector<FoundFile>& found,
+                  ConversionReport& report) {
+  LocatedFile located = LocateFile(path);
+  if (!located.folder) {
+    report.Fail(path, located.failure);
+    return;
+  }
+  if (located.folder->path() + located.name == path) {
+    found.push_back({std::move(located.folder), std::move(located.name), false});
+    return;
+  }
+  const std::string folder = FolderOfPath(path);
+  FolderOpening opening = OpenFolder(folder);
+  if (!opening.folder) {
+    report.Fail(path, opening.failure);
+    return;
+  }
+  found.push_back({std::move(opening.folder), path.substr(folder.size()), true});
 }
 
 }  // namespace
 
-std::vector<std::string> CollectFiles(const CliOptions& options) {
-  const NameFilter filter = MakeNameFilter(options);
-  const std::string mask = options.masks.size() == 1 ? options.masks.front() : std::string();
-  std::vector<std::string> files;
+std::vector<FoundFile> CollectFiles(const CliOptions& options, ConversionReport& report) {
+  const SearchRules rules = RulesOf(options);
+  const SearchProblemSink problem = [&report](const std::string& path, const FileFailure& failure) {
+    report.Fail(path, failure);
+  };
+  std::vector<FoundFile> files;
   for (const std::string& path : options.paths) {
-    if (path == kStdinPath) {
-      continue;
-    }
-    if (!IsFolder(path)) {
-      files.push_back(path);
-      continue;
-    }
-    std::vector<std::string> found;
-    const FoundPathSink sink = [&found](std::string foundPath) {
-      found.push_back(std::move(foundPath));
-      return true;
-    };
-    if (options.recursive) {
-      FindFilteredFilesRecursive(path, mask, filter, sink);
+    if (path == kStdinPath) continue;
+    if (Interrupted()) break;
+    std::vector<FoundFile> found;
+    const FolderOpening opening = OpenFolder(path);
+    if (opening.folder) {
+      SearchFiles(
+          opening.folder, rules,
+          [&found](FoundFile file) {
+            found.push_back(std::move(file));
+            return !Interrupted();
+          },
+          problem);
+    } else if (opening.failure.problem == FileProblem::kNotRegularFile ||
+               opening.failure.problem == FileProblem::kNotFound) {
+      AddNamedFile(path, found, report);
     } else {
-      FindFilteredFiles(path, mask, filter, sink);
+      report.Fail(path, opening.failure);
     }
     if (options.list) {
-      files.insert(files.end(), found.begin(), found.end());
+      std::move(found.begin(), found.end(), std::back_inserter(files));
     } else {
-      files.insert(files.end(), found.rbegin(), found.rend());
+      std::move(found.rbegin(), found.rend(), std::back_inserter(files));
     }
   }
   return files;

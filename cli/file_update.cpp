@@ -1,19 +1,21 @@
 #include "cli/file_update.h"
 
-#include <optional>
+#include "files/file_update.h"
 
 namespace quellor {
 
 FileUpdate UpdateFileText(const std::string& path,
                           const std::function<std::string(const std::string&)>& change) {
   FileUpdate update;
-  const std::optional<std::string> original = TryReadWholeFile(path);
-  if (!original) return update;
-  update.read = true;
-  const std::string changed = change(*original);
-  if (changed == *original) return update;
-  update.changed = true;
-  update.write = TryWriteWholeFile(path, changed);
+  const UpdateOutcome outcome = UpdateFileAtPath(
+      path,
+      [&](std::string& text) {
+        update.read = true;
+        text = change(text);
+      },
+      UpdateMode::kWrite);
+  update.changed = outcome.status == UpdateStatus::kReplaced;
+  update.failure = outcome.failure;
   return update;
 }
 

@@ -9,6 +9,7 @@
 #include "cli/check_command.h"
 #include "cli/conversion.h"
 #include "cli/options.h"
+#include "cli/process_setup.h"
 #include "cli/rename_command.h"
 #include "cli/version.h"
 
@@ -45,6 +46,7 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  quellor::PrepareProcess();
   try {
     return Run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::exception& error) {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "files/folder_listing.h"
+#include "files/folder.h"
 #include "rewrite/ascii_text.h"
 
 namespace quellor {
@@ -114,6 +114,9 @@ bool ParseShortFlags(std::string_view flags, ArgumentStream& rest, CliOptions& o
       case '0':
         options.nullSeparated = true;
         break;
+      case 'L':
+        options.followLinks = true;
+        break;
       case 'h':
         options.help = true;
         break;
@@ -142,6 +145,8 @@ bool ParseOption(const std::string& arg, ArgumentStream& rest, CliOptions& optio
     options.diff = true;
   } else if (arg == "--recursive") {
     options.recursive = true;
+  } else if (arg == "--follow") {
+    options.followLinks = true;
   } else if (arg == "--list") {
     options.list = true;
   } else if (arg == "--null") {

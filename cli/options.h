@@ -22,6 +22,7 @@ struct CliOptions {
   bool list = false;
   bool nullSeparated = false;  // -0: paths printed end with NUL instead of a newline
   bool recursive = false;
+  bool followLinks = false;  // enter links to folders and convert through links to files
   bool help = false;
   bool version = false;
   unsigned jobs = 0;  // 0: the default for this machine

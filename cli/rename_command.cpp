@@ -9,8 +9,9 @@
 #include <map>
 
 #include "cli/rename_options.h"
-#include "files/folder_listing.h"
+#include "files/folder.h"
 #include "files/rename_entry.h"
+#include "files/wildcard.h"
 #include "rewrite/text_primitives.h"
 #include "search/file_search.h"
 

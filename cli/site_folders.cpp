@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "files/folder_listing.h"
+#include "files/folder.h"
 #include "search/file_search.h"
 
 namespace quellor {
@@ -19,10 +19,15 @@ const FolderIndex& SiteFolders::Entries(const std::string& folderFromRoot) {
     if (c == '/') c = kPathSeparator;
   }
   std::vector<NamedEntry> entries;
-  ListFolder(WithTrailingSeparator(folder), "*", [&entries](const FolderEntry& entry) {
-    entries.push_back({entry.name, entry.isFolder});
-    return true;
-  });
+  // A folder that cannot be opened or listed holds nothing a link could reach.
+  if (const FolderOpening opening = OpenFolder(folder); opening.folder) {
+    ListFolder(*opening.folder, "*", [&entries](const FolderEntry& entry) {
+      const bool isFolder =
+          entry.kind == EntryKind::kFolder || entry.kind == EntryKind::kLinkToFolder;
+      entries.push_back({entry.name, isFolder});
+      return true;
+    });
+  }
   return listed_.emplace(folderFromRoot, FolderIndex(std::move(entries))).first->second;
 }
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "files/folder_listing.h"
+#include "files/folder.h"
+#include "files/wildcard.h"
 #include "search/file_search.h"
 
 namespace quellor {

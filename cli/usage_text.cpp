@@ -56,6 +56,8 @@ const char* UsageText() {
          "  -r, --recursive   search folders with all of their subfolders; folders named\n"
          "                    .git, .svn and .hg are not entered unless given as PATH or\n"
          "                    matched by a mask that starts with their name (.git*)\n"
+         "  -L, --follow      follow symbolic links met in the search (each folder is\n"
+         "                    still entered once); by default they are passed over\n"
          "  --list            print the files that would be converted; convert nothing\n"
          "  -0, --null        end each path printed by --list or --dry-run with a NUL\n"
          "                    byte instead of a newline\n"
@@ -64,9 +66,15 @@ const char* UsageText() {
          "  --                end of options: every later argument is a PATH\n"
          "A file or folder named check or rename is given as ./check or ./rename.\n"
          "\n"
-         "Errors go to standard error, one line per file, followed by a summary line\n"
-         "\"N converted, N unchanged, N failed\". Exit status: 0 success, 1 when any\n"
-         "file failed, 2 on a usage error.\n";
+         "A file is replaced only if nobody changed it while it was converted; it keeps\n"
+         "its owner, permissions and extended attributes (ACLs), or is left alone and\n"
+         "reported. A file with several hard links is left alone and reported.\n"
+         "\n"
+         "Errors go to standard error, one line per file or folder that failed and why,\n"
+         "followed by a summary line \"N converted, N unchanged, N failed\". Exit status:\n"
+         "0 success, 1 when any file or folder failed or the output could not be\n"
+         "written, 2 on a usage error, 128+N when ended by signal N (the files in hand\n"
+         "are finished first).\n";
 }
 
 }  // namespace quellor

@@ -5,45 +5,49 @@
 #include <cerrno>
 
 #include "files/new_file.h"
+#include "files/posix_io.h"
 
 namespace quellor {
 namespace {
 
-constexpr std::size_t kMaxRequest = std::size_t{1} << 20;
+int FolderFd(const Folder& folder) { return static_cast<int>(folder.handle()); }
 
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t put =
-        ::write(fd, text.data(), text.size() < kMaxRequest ? text.size() : kMaxRequest);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return true;
-}
+NewFileOutcome Failed(int error) { return {NewFileResult::kFailed, FailureFromErrno(error)}; }
 
 }  // namespace
 
-NewFileResult CreateNewFile(const std::string& path, std::string_view text,
-                            const std::string& modelPath) {
+NewFileOutcome CreateNewFile(const Folder& folder, const std::string& name, std::string_view text,
+                             const std::string& modelName) {
   struct stat model {};
-  if (::stat(modelPath.c_str(), &model) != 0) return NewFileResult::kFailed;
+  if (::fstatat(FolderFd(folder), modelName.c_str(), &model, AT_SYMLINK_NOFOLLOW) != 0) {
+    return Failed(errno);
+  }
   // O_EXCL also refuses a symbolic link of that name, dangling or not. The file
   // stays private until it has the model's owner and mode.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return errno == EEXIST ? NewFileResult::kExists : NewFileResult::kFailed;
-  if (::fchown(fd, model.st_uid, model.st_gid) != 0) {
-    (void)::fchown(fd, static_cast<uid_t>(-1), model.st_gid);
+  UniqueFd file(::openat(FolderFd(folder), name.c_str(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!file) {
+    return errno == EEXIST ? NewFileOutcome{NewFileResult::kExists, {}} : Failed(errno);
   }
-  const bool complete =
-      ::fchmod(fd, model.st_mode & 0777) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !complete) {
-    ::unlink(path.c_str());
-    return NewFileResult::kFailed;
+  if (::fchown(file.get(), model.st_uid, model.st_gid) != 0) {
+    (void)::fchown(file.get(), static_cast<uid_t>(-1), model.st_gid);
   }
-  return NewFileResult::kCreated;
+  bool complete = ::fchmod(file.get(), model.st_mode & 0777) == 0 &&
+                  WriteExactly(file.get(), text.data(), text.size()) && ::fsync(file.get()) == 0;
+  int error = complete ? 0 : errno;
+  if (!file.Close() && complete) {
+    complete = false;
+    error = errno;
+  }
+  if (!complete) {
+    ::unlinkat(FolderFd(folder), name.c_str(), 0);
+    return Failed(error);
+  }
+  return {NewFileResult::kCreated, {}};
 }
 
-bool RemoveCreatedFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool RemoveCreatedFile(const Folder& folder, const std::string& name) {
+  return ::unlinkat(FolderFd(folder), name.c_str(), 0) == 0;
+}
 
 }  // namespace quellor

@@ -2,7 +2,8 @@
 // Names for the temporary file a write goes through. It sits beside the target
 // (so the final rename stays on one volume), starts with a dot and ends in .tmp so
 // that a file left behind by a killed process is recognisable, and carries the
-// process id and a per-process counter so that no two writers can clash.
+// process id and a per-process counter so that no two writers can clash. The
+// search never lists such names, so no run ever converts another's half-written file.
 
 #include <string>
 
@@ -14,9 +15,15 @@ std::string FolderOfPath(const std::string& path);
 // Whether path ends in a file name (not empty, not ending in a separator).
 bool NamesAFile(const std::string& path);
 
-// A fresh temporary name in the folder of target: ".<name>.quellor-<pid>-<n>.tmp",
+// A fresh temporary name for a file called name: ".<name>.quellor-<pid>-<n>.tmp",
 // or the shorter ".quellor-<pid>-<n>.tmp" when the long one would exceed the
-// system's limit for a name or a path. Each call gives a new n.
+// system's limit for a name. Each call gives a new n.
+std::string TemporarySiblingName(const std::string& name, unsigned long processId);
+
+// The same beside a path, shortened also to keep within the system's path limit.
 std::string TemporarySiblingPath(const std::string& target, unsigned long processId);
+
+// Whether name has the form of one of the names above, whoever made it.
+bool IsTemporarySiblingName(const std::string& name);
 
 }  // namespace quellor

@@ -42,21 +42,13 @@ WriteGate& Gate() {
   return gate;
 }
 
-class GatePass {
- public:
-  GatePass() : entered_(Gate().Enter()) {}
-  GatePass(const GatePass&) = delete;
-  GatePass& operator=(const GatePass&) = delete;
-  ~GatePass() {
-    if (entered_) Gate().Leave();
-  }
-  bool entered() const { return entered_; }
-
- private:
-  bool entered_;
-};
-
 }  // namespace
+
+WritePass::WritePass() : entered_(Gate().Enter()) {}
+
+WritePass::~WritePass() {
+  if (entered_) Gate().Leave();
+}
 
 std::string ReadWholeFile(const std::string& path) {
   std::optional<std::string> text = TryReadWholeFile(path);
@@ -64,7 +56,7 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 WriteResult TryWriteWholeFile(const std::string& path, std::string_view text) {
-  const GatePass pass;
+  const WritePass pass;
   if (!pass.entered()) return WriteResult::kFailed;
   try {
     return WriteWholeFileThroughTemporary(path, text);

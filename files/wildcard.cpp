@@ -11,9 +11,9 @@
 // Windows also tries a mask against each file's 8.3 short name ("*.htm" finding
 // "page.html"); there are no short names here, so we do not imitate that.
 
-#include <string_view>
+#include "files/wildcard.h"
 
-#include "files/folder_listing.h"
+#include <string_view>
 
 namespace quellor {
 namespace {

@@ -10,6 +10,20 @@
 
 namespace quellor {
 
+// Held for the length of one write; entered() is false once StopWritingFiles
+// has been called, and the write must then not start.
+class WritePass {
+ public:
+  WritePass();
+  WritePass(const WritePass&) = delete;
+  WritePass& operator=(const WritePass&) = delete;
+  ~WritePass();
+  bool entered() const { return entered_; }
+
+ private:
+  bool entered_;
+};
+
 // The system-specific write, without the gate: files/whole_file_<system>.cpp.
 WriteResult WriteWholeFileThroughTemporary(const std::string& path, std::string_view text);
 

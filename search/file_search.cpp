@@ -1,136 +1,150 @@
-// The search walks one folder, or a tree depth-first, over the folder-listing layer.
+// The search walks one folder, or a tree depth-first, over open folder handles.
 // Each folder's own files come first, then its subfolders in enumeration order;
 // nothing is sorted, because the batch depends on this order.
 
 #include "search/file_search.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
-#include "files/folder_listing.h"
+#include "files/wildcard.h"
 
 namespace quellor {
 namespace {
 
 const char* const kEveryName = "*.*";
 
-// A folder we cannot identify (no rights to open it, an odd file system) is still
-// entered, but a chain of such folders ends here: only a cycle of links could
-// reach this depth, and beyond it paths outgrow what Windows can open anyway.
-constexpr int kMaxUnidentifiedDepth = 64;
-
-bool Takes(const NameFilter& filter, const FolderEntry& entry) {
-  return !filter || filter(entry.name, entry.isFolder);
+// What the listing itself is asked for: the one mask, or every name when there
+// are several to match here.
+std::string ListingPattern(const std::vector<std::string>& masks) {
+  return masks.size() == 1 && !masks.front().empty() ? masks.front() : kEveryName;
 }
 
-// Appends base + name for every matching non-folder entry. False when the sink
-// has asked to stop.
-bool AddFolderFiles(const std::string& base, const std::string& mask, const FoundPathSink& sink,
-                    const NameFilter& filter) {
-  const std::string pattern = mask.empty() ? kEveryName : mask;
-  bool goOn = true;
-  ListFolder(base, pattern, [&](const FolderEntry& entry) {
-    if (entry.isFolder || !Takes(filter, entry)) {
-      return true;
-    }
-    goOn = sink(base + entry.name);
-    return goOn;
+bool AnyMaskMatches(const std::vector<std::string>& masks, const std::string& name) {
+  return std::any_of(masks.begin(), masks.end(), [&name](const std::string& mask) {
+    return mask.empty() || MatchesMask(name, mask);
   });
-  return goOn;
-}
-
-bool IsSubfolder(const FolderEntry& entry, const NameFilter& filter) {
-  return entry.isFolder && entry.name != "." && entry.name != ".." && Takes(filter, entry);
-}
-
-std::vector<std::string> ListSubfolders(const std::string& base, const NameFilter& filter) {
-  std::vector<std::string> names;
-  ListFolder(base, kEveryName, [&](const FolderEntry& entry) {
-    if (IsSubfolder(entry, filter)) {
-      names.push_back(entry.name);
-    }
-    return true;
-  });
-  return names;
 }
 
 class TreeWalk {
  public:
-  TreeWalk(const std::string& mask, const FoundPathSink& sink, const NameFilter& filter)
-      : mask_(mask), sink_(sink), filter_(filter) {}
+  TreeWalk(const SearchRules& rules, const FoundFileSink& found, const SearchProblemSink& problem)
+      : rules_(rules), found_(found), problem_(problem) {}
 
-  void Start(const std::string& folder) {
-    if (const auto identity = IdentifyFolder(folder)) {
-      entered_.insert(*identity);
-    }
-    Walk(folder, 0);
+  void Start(const SharedFolder& root) {
+    entered_.insert(root->identity());
+    Walk(root);
   }
 
  private:
-  // False when the sink has asked to stop.
-  bool Walk(const std::string& folder, int unidentifiedDepth) {
-    // An empty path has no subfolders, but its files are still those of the
-    // current drive's root, as the trailing-separator rule makes it.
-    std::vector<std::string> subfolders;
-    const std::string base = WithTrailingSeparator(folder);
-    if (folder.empty()) {
-      if (!AddFolderFiles(base, mask_, sink_, filter_)) {
-        return false;
-      }
-    } else if (mask_.empty() || mask_ == kEveryName) {
-      // The files and the subfolders come from the same enumeration: list it once.
-      if (!AddFilesAndSubfolders(base, subfolders)) {
-        return false;
-      }
-    } else {
-      subfolders = ListSubfolders(base, filter_);
-      if (!AddFolderFiles(base, mask_, sink_, filter_)) {
-        return false;
-      }
+  bool Follows() const { return rules_.links == LinkRule::kFollow; }
+
+  bool Takes(const FolderEntry& entry, bool isFolder) const {
+    return !rules_.filter || rules_.filter(entry.name, isFolder);
+  }
+
+  bool IsSubfolder(const FolderEntry& entry) const {
+    const bool folder =
+        entry.kind == EntryKind::kFolder || (entry.kind == EntryKind::kLinkToFolder && Follows());
+    return folder && Takes(entry, true);
+  }
+
+  // The listing has applied a single mask already; several are matched here.
+  bool IsFileToFind(const FolderEntry& entry) const {
+    return IsFileKind(entry.kind) && Takes(entry, false) &&
+           (rules_.masks.size() <= 1 || AnyMaskMatches(rules_.masks, entry.name));
+  }
+
+  bool IsFileKind(EntryKind kind) const {
+    switch (kind) {
+      case EntryKind::kFile:
+      case EntryKind::kOther:  // listed, so that converting it says why it cannot be
+        return true;
+      case EntryKind::kLinkToFile:
+        return Follows();
+      case EntryKind::kFolder:
+      case EntryKind::kLinkToFolder:
+        break;
     }
+    return false;
+  }
+
+  bool Found(const SharedFolder& folder, const FolderEntry& entry) {
+    return found_(FoundFile{folder, entry.name, entry.kind == EntryKind::kLinkToFile});
+  }
+
+  void List(const Folder& folder, const std::string& pattern,
+            const std::function<bool(const FolderEntry&)>& visit) {
+    if (const FileFailure failure = ListFolder(folder, pattern, visit)) {
+      problem_(folder.path(), failure);
+    }
+  }
+
+  // False when the sink has asked to stop.
+  bool Walk(const SharedFolder& folder) {
+    std::vector<std::string> subfolders;
+    bool goOn = true;
+    const std::string mask = ListingPattern(rules_.masks);
+    if (MatchesEverything(mask)) {
+      // The files and the subfolders come from the same enumeration: list it once.
+      List(*folder, kEveryName, [&](const FolderEntry& entry) {
+        if (IsFileToFind(entry)) {
+          goOn = Found(folder, entry);
+        } else if (rules_.recursive && IsSubfolder(entry)) {
+          subfolders.push_back(entry.name);
+        }
+        return goOn;
+      });
+    } else {
+      if (rules_.recursive) {
+        List(*folder, kEveryName, [&](const FolderEntry& entry) {
+          if (IsSubfolder(entry)) subfolders.push_back(entry.name);
+          return true;
+        });
+      }
+      List(*folder, mask, [&](const FolderEntry& entry) {
+        if (IsFileToFind(entry)) goOn = Found(folder, entry);
+        return goOn;
+      });
+    }
+    if (!goOn) return false;
     for (const std::string& name : subfolders) {
-      const std::string path = base + name;
-      int depth = unidentifiedDepth;
-      if (!ShouldEnter(path, depth)) {
+      const FolderOpening opening = OpenSubfolder(folder, name, rules_.links);
+      if (!opening.folder) {
+        problem_(folder->path() + name, opening.failure);
         continue;
       }
-      if (!Walk(path, depth)) {
-        return false;
-      }
+      if (!entered_.insert(opening.folder->identity()).second) continue;
+      if (!Walk(opening.folder)) return false;
     }
     return true;
   }
 
-  bool AddFilesAndSubfolders(const std::string& base, std::vector<std::string>& subfolders) {
-    bool goOn = true;
-    ListFolder(base, kEveryName, [&](const FolderEntry& entry) {
-      if (!entry.isFolder) {
-        if (Takes(filter_, entry)) {
-          goOn = sink_(base + entry.name);
-        }
-      } else if (IsSubfolder(entry, filter_)) {
-        subfolders.push_back(entry.name);
-      }
-      return goOn;
-    });
-    return goOn;
-  }
-
-  // Links are entered like folders, but never a folder this walk has been in.
-  bool ShouldEnter(const std::string& path, int& unidentifiedDepth) {
-    if (const auto identity = IdentifyFolder(path)) {
-      return entered_.insert(*identity).second;
-    }
-    return ++unidentifiedDepth <= kMaxUnidentifiedDepth;
-  }
-
-  const std::string& mask_;
-  const FoundPathSink& sink_;
-  const NameFilter& filter_;
+  const SearchRules& rules_;
+  const FoundFileSink& found_;
+  const SearchProblemSink& problem_;
   std::set<FolderIdentity> entered_;
 };
 
+void FindFilesAsPaths(const std::string& folder, const std::string& mask, bool recursive,
+                      const FoundPathSink& sink) {
+  // An empty path has no subfolders, but its files are still those of the
+  // current drive's root, as the trailing-separator rule makes it.
+  const FolderOpening opening = OpenFolder(folder.empty() ? WithTrailingSeparator(folder) : folder);
+  if (!opening.folder) return;
+  const SearchRules rules{{mask}, recursive && !folder.empty(), LinkRule::kFollow, NameFilter()};
+  SearchFiles(
+      opening.folder, rules, [&sink](const FoundFile& file) { return sink(file.Path()); },
+      [](const std::string&, const FileFailure&) {});
+}
+
 }  // namespace
+
+void SearchFiles(const SharedFolder& root, const SearchRules& rules, const FoundFileSink& found,
+                 const SearchProblemSink& problem) {
+  TreeWalk(rules, found, problem).Start(root);
+}
 
 std::string WithTrailingSeparator(std::string folder) {
   if (folder.empty() || folder.back() != kPathSeparator) {
@@ -140,22 +154,12 @@ std::string WithTrailingSeparator(std::string folder) {
 }
 
 void FindFiles(const std::string& folder, const std::string& mask, const FoundPathSink& sink) {
-  FindFilteredFiles(folder, mask, NameFilter(), sink);
+  FindFilesAsPaths(folder, mask, false, sink);
 }
 
 void FindFilesRecursive(const std::string& folder, const std::string& mask,
                         const FoundPathSink& sink) {
-  FindFilteredFilesRecursive(folder, mask, NameFilter(), sink);
-}
-
-void FindFilteredFiles(const std::string& folder, const std::string& mask, const NameFilter& filter,
-                       const FoundPathSink& sink) {
-  AddFolderFiles(WithTrailingSeparator(folder), mask, sink, filter);
-}
-
-void FindFilteredFilesRecursive(const std::string& folder, const std::string& mask,
-                                const NameFilter& filter, const FoundPathSink& sink) {
-  TreeWalk(mask, sink, filter).Start(folder);
+  FindFilesAsPaths(folder, mask, true, sink);
 }
 
 }  // namespace quellor

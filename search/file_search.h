@@ -1,19 +1,55 @@
 #pragma once
 // Finding the files a batch will convert: one folder, or a folder and all of its
 // subfolders depth-first, each folder's own files first, in enumeration order.
+// Every found file comes with the open folder it was listed in, so that whoever
+// converts it works relative to that folder and never re-resolves its path.
 
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "files/file_failure.h"
+#include "files/folder.h"
 
 namespace quellor {
 
-// Receives each found full path; returning false stops the search (a newer
-// search has taken over).
-using FoundPathSink = std::function<bool(std::string path)>;
+struct FoundFile {
+  SharedFolder folder;
+  std::string name;
+  // Listed under a link to a file: converting it means resolving the link
+  // (LocateFile), since the file itself lies elsewhere.
+  bool throughLink = false;
+
+  std::string Path() const { return folder->path() + name; }
+};
 
 // Whether the search takes a name it finds: a file into the results, a folder into
-// the walk. An empty filter takes everything the mask lets through.
+// the walk. An empty filter takes everything the masks let through.
 using NameFilter = std::function<bool(const std::string& name, bool isFolder)>;
+
+struct SearchRules {
+  // A file is found when any mask matches its name; none, or an empty one, takes
+  // every file. One mask is applied by the listing itself (on Windows the
+  // system's own matching, as the window has always had it).
+  std::vector<std::string> masks;
+  bool recursive = false;
+  // kDoNotFollow leaves links out altogether; kFollow enters links to folders
+  // and lists links to files. Either way no folder is entered twice.
+  LinkRule links = LinkRule::kFollow;
+  NameFilter filter;
+};
+
+// Receives each found file; returning false stops the search.
+using FoundFileSink = std::function<bool(FoundFile)>;
+// A folder that could not be entered or listed completely, and why.
+using SearchProblemSink = std::function<void(const std::string& path, const FileFailure&)>;
+
+void SearchFiles(const SharedFolder& root, const SearchRules& rules, const FoundFileSink& found,
+                 const SearchProblemSink& problem);
+
+// The window's search: links followed, problems passed over in silence, each
+// found file as a full path.
+using FoundPathSink = std::function<bool(std::string path)>;
 
 // The trailing-separator rule: one separator appended unless already there.
 std::string WithTrailingSeparator(std::string folder);
@@ -21,11 +57,5 @@ std::string WithTrailingSeparator(std::string folder);
 void FindFiles(const std::string& folder, const std::string& mask, const FoundPathSink& sink);
 void FindFilesRecursive(const std::string& folder, const std::string& mask,
                         const FoundPathSink& sink);
-
-// The same, taking only the names filter lets through.
-void FindFilteredFiles(const std::string& folder, const std::string& mask, const NameFilter& filter,
-                       const FoundPathSink& sink);
-void FindFilteredFilesRecursive(const std::string& folder, const std::string& mask,
-                                const NameFilter& filter, const FoundPathSink& sink);
 
 }  // namespace quellor

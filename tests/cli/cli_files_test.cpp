@@ -95,7 +95,8 @@ TEST_F(CliFiles, FailuresAreReportedAndNeverCostTheFile) {
   const CliRun run = RunCli({missing, readOnly, good});
   chmod(readOnly.c_str(), 0644);
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.err.find("quellor-cli: " + missing + ": cannot read\n"), std::string::npos)
+  EXPECT_NE(run.err.find("quellor-cli: " + missing + ": no such file or folder\n"),
+            std::string::npos)
       << run.err;
   EXPECT_NE(run.err.find("quellor-cli: " + readOnly + ": "), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("1 converted, 0 unchanged, 2 failed\n"), std::string::npos) << run.err;

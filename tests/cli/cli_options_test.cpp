@@ -281,7 +281,8 @@ TEST(CliJobs, ManyJobsDoExactlyWhatOneJobDoes) {
       }
     }
   }
-  const std::vector<std::string> common = {"-r", "--mask=*.htm", "site"};
+  // -L: the dangling links are then files to convert, and fail.
+  const std::vector<std::string> common = {"-r", "-L", "--mask=*.htm", "site"};
   const struct {
     const char* copy;
     std::vector<std::string> jobs;
@@ -303,7 +304,7 @@ TEST(CliJobs, ManyJobsDoExactlyWhatOneJobDoes) {
     results.push_back(RunCli(args, in));
   }
   EXPECT_EQ(results[1].exitCode, 1);
-  EXPECT_NE(results[1].err.find(": cannot read\n"), std::string::npos);
+  EXPECT_NE(results[1].err.find(": no such file or folder\n"), std::string::npos) << results[1].err;
   EXPECT_NE(results[1].err.find(": read-only"), std::string::npos);
   for (std::size_t i = 2; i < results.size(); ++i) {
     EXPECT_EQ(results[i].exitCode, results[i % 2].exitCode) << runs[i / 2].copy;

@@ -8,6 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/fault_lib.sh" "$1" native
 
 command -v strace >/dev/null || { echo "strace is missing: skipped"; exit 77; }
+command -v setfattr >/dev/null || { echo "setfattr is missing: skipped"; exit 77; }
 # strace needs ptrace, which some containers forbid.
 strace -f -o /dev/null true 2>/dev/null || { echo "strace cannot trace here: skipped"; exit 77; }
 
@@ -29,40 +30,61 @@ inject() {
 
 # How many times a clean run makes a system call; the program loader's own calls
 # come first, so the last one is the tool's last use of it.
+# count_calls CALL [PATTERN]: up to the first one whose line holds PATTERN.
 count_calls() {
   local scratch=$work/scratch
   mkdir -p "$scratch"
   cp "$work/old" "$scratch/page.html"
-  strace -f -o "$work/trace" -e trace="$1" "$tool" write "$scratch/page.html" "$work/new"
+  strace -f -y -o "$work/trace" -e trace="$1" "$tool" write "$scratch/page.html" "$work/new"
   rm -rf "$scratch"
-  grep -c "$1(" "$work/trace"
+  if [ -n "${2:-}" ]; then
+    grep "$1(" "$work/trace" | grep -n -m1 -- "$2" | cut -d: -f1
+  else
+    grep -c "$1(" "$work/trace"
+  fi
 }
-last_close=$(count_calls close)   # the temporary file's close
+temporary_close=$(count_calls close '\.quellor-')
+first_write=$(count_calls write '\.quellor-')
+# The sanitizers write to a pipe of their own between ours, and fail when one of
+# theirs is refused: there the writes cannot be singled out by count.
+write_faults=("write:error=ENOSPC:when=$((first_write + 1))..$((first_write + 2))"
+  "write:error=EIO:when=$first_write")
+if grep -q __asan_init "$tool"; then write_faults=(); fi
 last_read=$(count_calls read)     # the last part of the source
 
-for fault in 'write:error=ENOSPC:when=2+' 'write:error=EIO:when=1' 'fsync:error=EIO' \
-    "close:error=EIO:when=$last_close" 'rename:error=EXDEV'; do
+for fault in "${write_faults[@]}" 'fsync:error=EIO' \
+    "close:error=EIO:when=$temporary_close" 'renameat2:error=EXDEV' \
+    'fchmod:error=EPERM' 'fsetxattr:error=EOPNOTSUPP'; do
   cp "$work/old" "$dir/page.html"
+  setfattr -n user.kept -v 1 "$dir/page.html"  # so that there is an attribute to copy
   expect_exit 3 "injected $fault fails the write" inject "$fault"
   expect_same "$dir/page.html" "$work/old" "old content kept after $fault"
   expect_only "$dir" page.html
 done
 
+# A file system that cannot swap two names: the plain rename after the last check.
+cp "$work/old" "$dir/page.html"
+expect_exit 0 "without the swap the write still succeeds" inject 'renameat2:error=EINVAL'
+expect_same "$dir/page.html" "$work/new" "the new text is in place"
+expect_only "$dir" page.html
+
 # Killed in the middle of writing: the target is intact; the temporary file is
 # left under a name nobody else uses, and the next write is not disturbed by it.
-cp "$work/old" "$dir/page.html"
-strace -f -o /dev/null -e inject=write:signal=SIGKILL:when=2 \
-  "$tool" write "$dir/page.html" "$work/new" >/dev/null 2>&1
-expect_same "$dir/page.html" "$work/old" "old content kept when killed mid-write"
-leftover=$(ls -A "$dir" | grep -v '^page\.html$')
-if [[ "$leftover" =~ ^\.page\.html\.quellor-[0-9]+-[0-9]+\.tmp$ ]]; then
-  echo "ok: the killed write left only $leftover"
-else
-  echo "FAIL: unexpected leftovers after the kill: $leftover"
-  failures=$((failures + 1))
+if [ ${#write_faults[@]} != 0 ]; then
+  cp "$work/old" "$dir/page.html"
+  strace -f -o /dev/null -e inject=write:signal=SIGKILL:when=$((first_write + 1)) \
+    "$tool" write "$dir/page.html" "$work/new" >/dev/null 2>&1
+  expect_same "$dir/page.html" "$work/old" "old content kept when killed mid-write"
+  leftover=$(ls -A "$dir" | grep -v '^page\.html$')
+  if [[ "$leftover" =~ ^\.page\.html\.quellor-[0-9]+-[0-9]+\.tmp$ ]]; then
+    echo "ok: the killed write left only $leftover"
+  else
+    echo "FAIL: unexpected leftovers after the kill: $leftover"
+    failures=$((failures + 1))
+  fi
+  expect_exit 0 "a later write succeeds beside the leftover" "$tool" write "$dir/page.html" "$work/new"
+  expect_same "$dir/page.html" "$work/new" "the later write is complete"
 fi
-expect_exit 0 "a later write succeeds beside the leftover" "$tool" write "$dir/page.html" "$work/new"
-expect_same "$dir/page.html" "$work/new" "the later write is complete"
 
 # An unreadable source is never mistaken for an empty text.
 cp "$work/old" "$dir/page.html"

@@ -36,6 +36,24 @@ TEST(TemporarySiblingPath, ShortensWhenTheNameWouldBeTooLong) {
   EXPECT_EQ(path.rfind(std::string("d") + kSep + ".quellor-9-", 0), 0u) << path;
 }
 
+// The search passes over these names, so they must cover every name we make and
+// nothing a site would hold.
+TEST(IsTemporarySiblingName, KnowsOurNamesAndNoOthers) {
+  EXPECT_TRUE(IsTemporarySiblingName(TemporarySiblingName("page.html", 42)));
+  EXPECT_TRUE(IsTemporarySiblingName(TemporarySiblingName(std::string(250, 'n'), 42)));
+  const struct {
+    const char* name;
+    bool ours;
+  } cases[] = {
+      {".page.html.quellor-12-0.tmp", true}, {".quellor-12-345.tmp", true},
+      {"page.html.quellor-12-0.tmp", false}, {".page.html.quellor-12-.tmp", false},
+      {".page.html.quellor--0.tmp", false},  {".page.html.quellor-1x-0.tmp", false},
+      {".page.htmlquellor-12-0.tmp", false}, {".page.html.quellor-12-0.tmp.bak", false},
+      {"quellor-12-0.tmp", false},           {".tmp", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsTemporarySiblingName(c.name), c.ours) << c.name;
+}
+
 #ifdef _WIN32
 TEST(TemporarySiblingPath, KeepsWithinMaxPath) {
   const std::string deep = "C:\\" + std::string(230, 'd') + "\\";

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "files/folder_listing.h"
+#include "files/folder.h"
 #include "tests/search/scratch_tree.h"
 
 #ifdef _WIN32
@@ -53,10 +53,13 @@ Paths Sorted(Paths paths) {
 // Entry names of a folder in the order the system enumerates them.
 std::vector<std::string> ListingOrder(const std::string& folder) {
   std::vector<std::string> names;
-  ListFolder(WithTrailingSeparator(folder), "*.*", [&names](const FolderEntry& entry) {
+  const FolderOpening opening = OpenFolder(folder);
+  EXPECT_TRUE(opening.folder) << folder;
+  if (!opening.folder) return names;
+  EXPECT_FALSE(ListFolder(*opening.folder, "*.*", [&names](const FolderEntry& entry) {
     names.push_back(entry.name);
     return true;
-  });
+  }));
   return names;
 }
 

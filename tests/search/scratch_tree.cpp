@@ -14,7 +14,7 @@
 #define QUELLOR_GETPID getpid
 #endif
 
-#include "files/folder_listing.h"
+#include "files/folder.h"
 
 namespace quellor::testing {
 namespace fs = std::filesystem;

@@ -1,11 +1,11 @@
 // The mask matcher the native listing relies on, against what a Windows user
 // expects a mask to find.
 
+#include "files/wildcard.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "files/folder_listing.h"
 
 namespace quellor {
 namespace {

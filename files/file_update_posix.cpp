@@ -1,0 +1,93 @@
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+#include "files/file_update.h"
+#include "files/replace_posix.h"
+#include "files/temporary_sibling.h"
+#include "files/write_gate.h"
+
+namespace quellor {
+namespace {
+
+UpdateOutcome Failed(FileFailure failure) { return {UpdateStatus::kFailed, failure}; }
+
+// The whole file as one text. Too large for this process is the file's own
+// failure, never the end of the run.
+FileFailure ReadWhole(const OpenedFile& opened, std::string& text) {
+  const auto size = static_cast<unsigned long long>(opened.before.st_size);
+  if (size > text.max_size() || size > std::numeric_limits<std::size_t>::max()) {
+    return {FileProblem::kTooLarge, 0};
+  }
+  try {
+    text.resize(static_cast<std::size_t>(size));
+  } catch (const std::bad_alloc&) {
+    return {FileProblem::kOutOfMemory, 0};
+  } catch (const std::length_error&) {
+    return {FileProblem::kTooLarge, 0};
+  }
+  if (!ReadExactly(opened.fd.get(), text.data(), text.size())) {
+    // An early end means the file shrank while we read it.
+    return errno == 0 ? FileFailure{FileProblem::kChanged, 0} : FailureFromErrno(errno);
+  }
+  return {};
+}
+
+FileFailure Transform(const TextTransform& transform, std::string& text) {
+  try {
+    transform(text);
+  } catch (const std::bad_alloc&) {
+    return {FileProblem::kOutOfMemory, 0};
+  } catch (const std::length_error&) {
+    return {FileProblem::kTooLarge, 0};
+  }
+  return {};
+}
+
+}  // namespace
+
+UpdateOutcome UpdateFile(const Folder& folder, const std::string& name,
+                         const TextTransform& transform, UpdateMode mode) {
+  const int folderFd = static_cast<int>(folder.handle());
+  const OpenedFile opened = OpenInFolder(
+      folderFd, name, mode == UpdateMode::kWrite ? OpenPurpose::kReplace : OpenPurpose::kRead);
+  if (opened.failure) return Failed(opened.failure);
+  std::string text;
+  if (FileFailure failure = ReadWhole(opened, text)) return Failed(failure);
+  const auto oldSize = static_cast<std::size_t>(opened.before.st_size);
+  if (FileFailure failure = Transform(transform, text)) return Failed(failure);
+  // Compared with the file itself, so no second copy of the text is ever held.
+  if (text.size() == oldSize && FileHolds(opened.fd.get(), 0, text.data(), text.size())) {
+    return {UpdateStatus::kUnchanged, {}};
+  }
+  if (mode == UpdateMode::kDryRun) return {UpdateStatus::kReplaced, {}};
+  const WritePass pass;
+  if (!pass.entered()) return Failed({FileProblem::kStopped, 0});
+  if (FileFailure failure = ReplaceWithText(folderFd, name, opened, text)) return Failed(failure);
+  return {UpdateStatus::kReplaced, {}};
+}
+
+LocatedFile LocateFile(const std::string& path) {
+  if (!NamesAFile(path)) return {nullptr, {}, {FileProblem::kNotRegularFile, 0}};
+  std::string resolved = path;
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    // The user named the link: the file it leads to is the one to convert.
+    char buffer[PATH_MAX];
+    if (::realpath(path.c_str(), buffer) == nullptr) {
+      return {nullptr, {}, FailureFromErrno(errno)};
+    }
+    resolved = buffer;
+  }
+  const std::string folderPath = FolderOfPath(resolved);
+  FolderOpening opening = OpenFolder(folderPath);
+  if (!opening.folder) return {nullptr, {}, opening.failure};
+  return {std::move(opening.folder), resolved.substr(folderPath.size()), {}};
+}
+
+}  // namespace quellor

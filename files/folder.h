@@ -1,0 +1,103 @@
+#pragma once
+// Open folders: every file operation of Quellor happens relative to one, so that a
+// folder swapped for a link after it was opened cannot redirect a read or a write.
+//
+// Contract every backend keeps (folder_<system>.cpp):
+// - OpenFolder follows links in the path it is given (the user named it);
+//   OpenSubfolder follows a link only when asked, and never opens anything but
+//   a folder. A Folder keeps its system handle open until the last owner lets go.
+// - A Folder is immutable once open: worker threads may share one and call
+//   ListFolder and the file functions on it at the same time.
+// - ListFolder gives each entry once with its kind, never ".", "..", nor the
+//   temporary files our own writes create (see temporary_sibling.h), and reports
+//   a listing that fails part way as a failure, not as a short list.
+// - Renaming relative to a folder without replacing anything is the caller's
+//   own call on handle() (POSIX: renameat2(..., RENAME_NOREPLACE); Windows:
+//   MoveFileEx without MOVEFILE_REPLACE_EXISTING on path() + name).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "files/file_failure.h"
+
+namespace quellor {
+
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+// Identity of a folder on its volume, the same however it is reached.
+struct FolderIdentity {
+  unsigned long long volume = 0;
+  unsigned long long index = 0;
+  bool operator<(const FolderIdentity& other) const {
+    return volume != other.volume ? volume < other.volume : index < other.index;
+  }
+};
+
+// A file descriptor on POSIX, a HANDLE's value on Windows.
+using NativeHandle = std::intptr_t;
+
+class Folder {
+ public:
+  Folder(std::string path, NativeHandle handle, FolderIdentity identity)
+      : path_(std::move(path)), handle_(handle), identity_(identity) {}
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  ~Folder();
+
+  // The path it was reached by, ending in a separator: for messages, and for
+  // backends whose calls take paths.
+  const std::string& path() const { return path_; }
+  NativeHandle handle() const { return handle_; }
+  const FolderIdentity& identity() const { return identity_; }
+
+ private:
+  std::string path_;
+  NativeHandle handle_;
+  FolderIdentity identity_;
+};
+
+using SharedFolder = std::shared_ptr<const Folder>;
+
+struct FolderOpening {
+  SharedFolder folder;  // null on failure
+  FileFailure failure;
+};
+
+enum class LinkRule { kDoNotFollow, kFollow };
+
+// path as the user gave it; "" stands for the current folder.
+FolderOpening OpenFolder(const std::string& path);
+FolderOpening OpenSubfolder(const SharedFolder& parent, const std::string& name, LinkRule links);
+
+// Whether path names a folder, a link to one included, even one we may not open.
+inline bool IsFolder(const std::string& path) {
+  const FileProblem problem = OpenFolder(path).failure.problem;
+  return problem != FileProblem::kNotRegularFile && problem != FileProblem::kNotFound;
+}
+
+enum class EntryKind {
+  kFile,  // a regular file (or one the system would not say)
+  kFolder,
+  kLinkToFolder,
+  kLinkToFile,  // a link to anything but a folder, a dangling one included
+  kOther,       // a device, a pipe, a socket
+};
+
+struct FolderEntry {
+  std::string name;
+  EntryKind kind = EntryKind::kFile;
+};
+
+// Calls visit for every entry whose name matches pattern ("*" or "*.*" for all;
+// see wildcard.h), in the system's order, until visit returns false. A failure
+// to open or to read the listing is returned after the entries already given.
+FileFailure ListFolder(const Folder& folder, const std::string& pattern,
+                       const std::function<bool(const FolderEntry&)>& visit);
+
+}  // namespace quellor

@@ -1,0 +1,106 @@
+#include "files/posix_io.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace quellor {
+namespace {
+
+// Bounded requests, so that a failing disk shows up as an error on one of several
+// requests rather than only as a short count.
+constexpr std::size_t kMaxRequest = std::size_t{1} << 20;
+constexpr std::size_t kCompareBlock = std::size_t{64} << 10;
+
+}  // namespace
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.Release();
+  }
+  return *this;
+}
+
+UniqueFd::~UniqueFd() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool UniqueFd::Close() { return ::close(Release()) == 0; }
+
+bool ReadExactly(int fd, char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t got = ::read(fd, data, size < kMaxRequest ? size : kMaxRequest);
+    if (got < 0 && errno == EINTR) continue;
+    if (got == 0) errno = 0;
+    if (got <= 0) return false;
+    data += got;
+    size -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+bool FileHolds(int fd, off_t offset, const char* data, std::size_t size) {
+  char block[kCompareBlock];
+  while (size > 0) {
+    const ssize_t got = ::pread(fd, block, size < sizeof block ? size : sizeof block, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0 || std::memcmp(block, data, static_cast<std::size_t>(got)) != 0) return false;
+    data += got;
+    offset += got;
+    size -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+bool WriteExactly(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t put = ::write(fd, data, size < kMaxRequest ? size : kMaxRequest);
+    if (put < 0 && errno == EINTR) continue;
+    if (put == 0) errno = ENOSPC;
+    if (put <= 0) return false;
+    data += put;
+    size -= static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+FileFailure FailureFromErrno(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return {FileProblem::kPermissionDenied, 0};
+    case EROFS:
+      return {FileProblem::kReadOnly, error};
+    case ENOSPC:
+    case EDQUOT:
+      return {FileProblem::kDiskFull, error};
+    case EFBIG:
+    case EOVERFLOW:
+      return {FileProblem::kTooLarge, error};
+    case ENOMEM:
+      return {FileProblem::kOutOfMemory, 0};
+    case ENOENT:
+      return {FileProblem::kNotFound, 0};
+    case ELOOP:
+      return {FileProblem::kSymbolicLink, 0};
+    case ETXTBSY:
+      return {FileProblem::kLocked, error};
+    case ENAMETOOLONG:
+      return {FileProblem::kNameTooLong, 0};
+    case EISDIR:
+    case ENOTDIR:
+      return {FileProblem::kNotRegularFile, error};
+    default:
+      return {FileProblem::kOther, error};
+  }
+}
+
+std::string SystemErrorText(int systemError) {
+  char buffer[256];
+  // The GNU strerror_r may return a static text instead of filling the buffer.
+  return ::strerror_r(systemError, buffer, sizeof buffer);
+}
+
+}  // namespace quellor

@@ -1,0 +1,191 @@
+#include "files/replace_posix.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "files/keep_metadata_posix.h"
+#include "files/temporary_sibling.h"
+
+namespace quellor {
+namespace {
+
+// Asked once: the id cannot change while the process writes.
+unsigned long ProcessId() {
+  static const unsigned long id = static_cast<unsigned long>(::getpid());
+  return id;
+}
+
+// The temporary file beside the target; removed again unless it was renamed away.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(int folderFd) : folderFd_(folderFd) {}
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  ~TemporaryFile() {
+    if (!name_.empty()) ::unlinkat(folderFd_, name_.c_str(), 0);
+  }
+
+  // The file stays private until it has taken the old one's permissions.
+  FileFailure Create(const std::string& target, mode_t mode) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string name = TemporarySiblingName(target, ProcessId());
+      fd_ = UniqueFd(::openat(folderFd_, name.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+      if (fd_) {
+        name_ = std::move(name);
+        return {};
+      }
+      if (errno != EEXIST) return FailureFromErrno(errno);
+    }
+    return {FileProblem::kOther, EEXIST};
+  }
+
+  FileFailure WriteAndFlush(std::string_view text) {
+    if (!WriteExactly(fd_.get(), text.data(), text.size()) || ::fsync(fd_.get()) != 0 ||
+        !fd_.Close()) {
+      return FailureFromErrno(errno);
+    }
+    return {};
+  }
+
+  int fd() const { return fd_.get(); }
+  const std::string& name() const { return name_; }
+  // The name no longer holds a file of ours: nothing to remove.
+  void Forget() { name_.clear(); }
+
+ private:
+  int folderFd_;
+  std::string name_;
+  UniqueFd fd_;
+};
+
+bool SameTimes(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The content can only have changed if one of these did.
+bool SameVersion(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         SameTimes(a.st_mtim, b.st_mtim) && SameTimes(a.st_ctim, b.st_ctim);
+}
+
+FileFailure Changed() { return {FileProblem::kChanged, 0}; }
+
+// The last look before the replace: still our file, untouched since the read.
+FileFailure CheckUnchanged(int folderFd, const std::string& name, const struct stat& before) {
+  struct stat now {};
+  if (::fstatat(folderFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT ? FileFailure{FileProblem::kVanished, 0} : FailureFromErrno(errno);
+  }
+  return SameVersion(before, now) ? FileFailure{} : Changed();
+}
+
+bool ExchangeUnsupported(int error) {
+  return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+// After the swap the old file sits under the temporary name. A write that slipped
+// in between the last check and the swap shows on the file we read; a swap that
+// took another file than ours shows on the name. Either way the swap is undone.
+FileFailure ConfirmExchange(int folderFd, TemporaryFile& temporary, const OpenedFile& opened) {
+  struct stat old {};
+  struct stat swapped {};
+  const bool same =
+      ::fstat(opened.fd.get(), &old) == 0 && old.st_size == opened.before.st_size &&
+      SameTimes(old.st_mtim, opened.before.st_mtim) &&
+      ::fstatat(folderFd, temporary.name().c_str(), &swapped, AT_SYMLINK_NOFOLLOW) == 0 &&
+      swapped.st_dev == opened.before.st_dev && swapped.st_ino == opened.before.st_ino;
+  if (same) return {};
+  return Changed();
+}
+
+}  // namespace
+
+OpenedFile OpenInFolder(int folderFd, const std::string& name, OpenPurpose purpose) {
+  OpenedFile opened;
+  // Opening for writing is how the system tells whether we may change the file;
+  // O_NONBLOCK only keeps a named pipe from hanging the open.
+  const int access = purpose == OpenPurpose::kReplace ? O_RDWR : O_RDONLY;
+  opened.fd = UniqueFd(
+      ::openat(folderFd, name.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!opened.fd) {
+    const int error = errno;
+    opened.failure = FailureFromErrno(error);
+    struct stat info {};
+    if (error == EACCES && purpose == OpenPurpose::kReplace &&
+        ::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        (info.st_mode & 0222) == 0) {
+      opened.failure = {FileProblem::kReadOnly, 0};
+    }
+    return opened;
+  }
+  if (::fstat(opened.fd.get(), &opened.before) != 0) {
+    opened.failure = FailureFromErrno(errno);
+  } else if (!S_ISREG(opened.before.st_mode)) {
+    opened.failure = {FileProblem::kNotRegularFile, 0};
+  } else if (purpose == OpenPurpose::kReplace && (opened.before.st_mode & 0222) == 0) {
+    // No write bit at all means read-only, also for root, who may open it anyway.
+    opened.failure = {FileProblem::kReadOnly, 0};
+  } else if (purpose == OpenPurpose::kReplace && opened.before.st_nlink > 1) {
+    opened.failure = {FileProblem::kHardLinks, 0};
+  }
+  return opened;
+}
+
+FileFailure ReplaceWithText(int folderFd, const std::string& name, const OpenedFile& opened,
+                            std::string_view text) {
+  TemporaryFile temporary(folderFd);
+  if (FileFailure failure = temporary.Create(name, 0600)) return failure;
+  if (FileFailure failure = KeepMetadata(opened.fd.get(), opened.before, temporary.fd())) {
+    return failure;
+  }
+  if (FileFailure failure = temporary.WriteAndFlush(text)) return failure;
+  if (FileFailure failure = CheckUnchanged(folderFd, name, opened.before)) return failure;
+
+  if (::renameat2(folderFd, temporary.name().c_str(), folderFd, name.c_str(), RENAME_EXCHANGE) !=
+      0) {
+    const int error = errno;
+    if (error == ENOENT) return {FileProblem::kVanished, 0};
+    if (!ExchangeUnsupported(error)) return FailureFromErrno(error);
+    // A file system that cannot swap: the check just made is the last one.
+    if (::renameat(folderFd, temporary.name().c_str(), folderFd, name.c_str()) != 0) {
+      return FailureFromErrno(errno);
+    }
+    temporary.Forget();
+    return {};
+  }
+  if (ConfirmExchange(folderFd, temporary, opened)) {
+    if (::renameat2(folderFd, temporary.name().c_str(), folderFd, name.c_str(), RENAME_EXCHANGE) !=
+        0) {
+      // The other version stays under the temporary name rather than be lost.
+      temporary.Forget();
+    }
+    return Changed();
+  }
+  return {};  // the temporary name now holds the old file, which goes with it
+}
+
+FileFailure CreateWithText(int folderFd, const std::string& name, std::string_view text) {
+  TemporaryFile temporary(folderFd);
+  // A new file's mode is the umask's to decide, as for any created file.
+  if (FileFailure failure = temporary.Create(name, 0666)) return failure;
+  if (FileFailure failure = temporary.WriteAndFlush(text)) return failure;
+  if (::renameat2(folderFd, temporary.name().c_str(), folderFd, name.c_str(), RENAME_NOREPLACE) !=
+      0) {
+    const int error = errno;
+    if (error == EEXIST) return Changed();
+    if (!ExchangeUnsupported(error)) return FailureFromErrno(error);
+    // Without the flag, a hard link refuses an existing name just as well.
+    if (::linkat(folderFd, temporary.name().c_str(), folderFd, name.c_str(), 0) != 0) {
+      return errno == EEXIST ? Changed() : FailureFromErrno(errno);
+    }
+    return {};  // the temporary name goes, the new one stays
+  }
+  temporary.Forget();
+  return {};
+}
+
+}  // namespace quellor

@@ -1,0 +1,36 @@
+#pragma once
+// The safe replace shared by the POSIX update and whole-file write: everything
+// happens relative to an open folder, and the file read stays open until the new
+// text has replaced it (see file_update.h for the promises).
+
+#include <sys/stat.h>
+
+#include <string>
+#include <string_view>
+
+#include "files/file_failure.h"
+#include "files/posix_io.h"
+
+namespace quellor {
+
+enum class OpenPurpose { kRead, kReplace };
+
+struct OpenedFile {
+  UniqueFd fd;
+  struct stat before {};  // as it was when opened: what the replace checks against
+  FileFailure failure;
+};
+
+// Opens name in the folder without following a link. For kReplace it also rules
+// out what must stay untouched (no write bit, other hard links, no access).
+OpenedFile OpenInFolder(int folderFd, const std::string& name, OpenPurpose purpose);
+
+// Replaces the file opened by OpenInFolder(kReplace) with text, keeping its
+// metadata, unless it changed or vanished meanwhile.
+FileFailure ReplaceWithText(int folderFd, const std::string& name, const OpenedFile& opened,
+                            std::string_view text);
+
+// Creates name with text, never replacing anything that appears meanwhile.
+FileFailure CreateWithText(int folderFd, const std::string& name, std::string_view text);
+
+}  // namespace quellor

@@ -1,0 +1,286 @@
+#!/usr/bin/env bash
+# quellor-cli over a live site, as root and as another user: links and folder
+# swaps cannot redirect a write, other writers' changes are never lost, nothing
+# fails in silence, one file's failure is its own, what the user set is kept,
+# and an interrupted run leaves nothing behind. Swaps and other writers are made
+# deterministic by holding the CLI in a system call (strace delay injection).
+# Usage: cli_faults.sh QUELLOR_CLI
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/fault_lib.sh" "$1" native
+
+[ "$(id -u)" = 0 ] || { echo "needs root (other users, owners): skipped"; exit 77; }
+for needed in strace setpriv setfattr getfattr; do
+  command -v "$needed" >/dev/null || { echo "$needed is missing: skipped"; exit 77; }
+done
+strace -f -o /dev/null true 2>/dev/null || { echo "strace cannot trace here: skipped"; exit 77; }
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+cp "$tool" "$work/quellor-cli"
+cli=$work/quellor-cli
+chmod 755 "$cli"
+group=$(id -gn nobody)
+
+mixed='<a href="Page.HTM">'
+lowered='<a href="page.htm">'
+
+check() {  # check DESCRIPTION CONDITION...
+  local what=$1
+  shift
+  if "$@"; then echo "ok: $what"; else
+    echo "FAIL: $what"
+    failures=$((failures + 1))
+  fi
+}
+holds() { [ "$(cat "$1")" = "$2" ]; }
+said() { grep -q -- "$1" "$work/err"; }
+status_is() { [ "$status" = "$1" ] || { echo "  exit $status, stderr: $(cat "$work/err")"; false; }; }
+not_grep() { ! grep -q -- "$@"; }
+no_temporary() { ! find "$@" -name '*.quellor-*.tmp' | grep -q .; }
+
+# run [ARGS...]: the CLI as root; status and stderr kept.
+run() { "$cli" "$@" >"$work/out" 2>"$work/err"; status=$?; }
+run_as_nobody() {
+  setpriv --reuid=nobody --regid="$group" --clear-groups "$cli" "$@" >"$work/out" 2>"$work/err"
+  status=$?
+}
+# held CALL SECONDS ARGS...: the CLI stopped for SECONDS at the first CALL, in the background.
+held() {
+  local call=$1 seconds=$2
+  shift 2
+  strace -f -o /dev/null -e inject="$call:delay_enter=$((seconds * 1000000)):when=1" \
+    "$cli" "$@" >"$work/out" 2>"$work/err" &
+  held_pid=$!
+}
+finish_held() { wait "$held_pid"; status=$?; }
+
+new_site() {
+  rm -rf "$work/site" "$work/outside"
+  mkdir -p "$work/site/sub" "$work/outside"
+  printf '%s' "$mixed" >"$work/site/sub/page.htm"
+  printf '%s' "$mixed" >"$work/outside/page.htm"
+}
+
+# --- Confinement --------------------------------------------------------------
+new_site
+ln -s ../outside "$work/site/out"
+ln -s ../outside/page.htm "$work/site/file.htm"
+run -r --mask='*.htm' "$work/site"
+check "links are not followed by default" status_is 0
+check "the folder behind a link is untouched" holds "$work/outside/page.htm" "$mixed"
+check "the site's own file is converted" holds "$work/site/sub/page.htm" "$lowered"
+check "links stay links" test -L "$work/site/out" -a -L "$work/site/file.htm"
+run -n "$work/site/file.htm"
+check "a link named by the user is shown as named" holds "$work/out" "$work/site/file.htm"
+run "$work/site/file.htm"
+check "... and converted where it leads" holds "$work/outside/page.htm" "$lowered"
+check "... staying a link" test -L "$work/site/file.htm"
+
+new_site
+ln -s ../outside "$work/site/out"
+ln -s ../outside "$work/site/sub/again"
+ln -s .. "$work/site/sub/loop"
+run -rL --mask='*.htm' "$work/site"
+check "-L follows links, each folder once" status_is 0
+check "-L converts behind the link" holds "$work/outside/page.htm" "$lowered"
+check "each file converted once" said "^2 converted, 0 unchanged, 0 failed"
+
+# A folder swapped for a link to a root-only folder while its file is converted:
+# the write stays in the folder that was listed.
+new_site
+mkdir -m 700 "$work/private"
+printf '%s' "$mixed" >"$work/private/page.htm"
+held flistxattr 2 -r --mask='*.htm' "$work/site"
+sleep 1
+mv "$work/site/sub" "$work/site/moved"
+ln -s ../private "$work/site/sub"
+finish_held
+check "the swapped run ends" status_is 0
+check "the root-only folder's file is untouched" holds "$work/private/page.htm" "$mixed"
+expect_only "$work/private" page.htm
+check "the file that was listed is the one converted" holds "$work/site/moved/page.htm" "$lowered"
+
+# --- No lost update -----------------------------------------------------------
+# Another program acts while the CLI holds the file's text, before the replace
+# (first flistxattr) or between its last check and the swap (first renameat2).
+while read -r call action left message; do
+  new_site
+  page=$work/site/sub/page.htm
+  held "$call" 2 "$page"
+  sleep 1
+  case $action in
+    append) printf ' appended' >>"$page" ;;
+    save) printf 'saved' >"$work/site/sub/new" && mv "$work/site/sub/new" "$page" ;;
+    delete) rm "$page" ;;
+  esac
+  finish_held
+  check "$action during $call is reported" status_is 1
+  check "$action during $call: says why" said "$message"
+  case $left in
+    nothing) check "a deleted file is not recreated" test ! -e "$page" ;;
+    appended) check "the appended text stays" holds "$page" "$mixed appended" ;;
+    saved) check "the editor's text stays" holds "$page" saved ;;
+  esac
+  check "$action during $call leaves no temporary file" no_temporary "$work/site"
+done <<TABLE
+flistxattr append appended changed while being converted
+flistxattr save    saved    changed while being converted
+flistxattr delete  nothing  removed while being converted
+renameat2  append  appended changed while being converted
+TABLE
+
+# A backup is made from the bytes that were read; when the replace is then refused
+# it goes again, so that the next run is not blocked by it.
+new_site
+page=$work/site/sub/page.htm
+held flistxattr 2 --backup "$page"
+sleep 1
+printf ' appended' >>"$page"
+finish_held
+check "--backup: the change is reported" status_is 1
+check "--backup: the appended text stays" holds "$page" "$mixed appended"
+check "--backup: the refused file's backup is removed" test ! -e "$page.orig"
+run --backup "$page"
+check "--backup: the next run converts" status_is 0
+check "--backup: the backup holds what was read" holds "$page.orig" "$mixed appended"
+
+# Two runs at once on one file: the later replace wins only if it read the
+# result of the earlier one; here the first run read the old text, so it fails.
+new_site
+page=$work/site/sub/page.htm
+printf '<a href="A.HTM"><img src="B.GIF">' >"$page"
+held flistxattr 2 --passes=href "$page"
+first_pid=$held_pid
+sleep 0.5
+"$cli" --passes=src "$page" 2>"$work/err2"
+second=$?
+wait "$first_pid"
+status=$?
+check "the second run converts" [ "$second" = 0 ]
+check "the first run reports the change" status_is 1
+check "the second run's change is kept" holds "$page" '<a href="A.HTM"><img src="b.gif">'
+
+# A run never converts another's temporary file, whatever the mask.
+new_site
+printf '%s' "$mixed" >"$work/site/sub/.page.htm.quellor-99-1.tmp"
+run -r --mask= --list "$work/site"
+check "temporary files are never listed" not_grep quellor- "$work/out"
+
+# --- Nothing silent -----------------------------------------------------------
+new_site
+chown -R nobody:"$group" "$work/site"
+mkdir -m 000 "$work/site/closed"
+chown nobody "$work/site/closed"
+run_as_nobody -r --mask='*.htm' "$work/site"
+check "an unlistable folder fails the run" status_is 1
+check "the unlistable folder is named, with the reason" said "closed.*cannot be listed (Permission denied)"
+check "it counts as a failure, the rest is converted" said "^1 converted, 0 unchanged, 1 failed"
+
+# A file deeper than the longest path the system takes is still reached, through
+# the folders' handles.
+rm -rf "$work/deep"
+long=$(printf 'n%.0s' $(seq 200))
+deep=$work/deep
+for _ in $(seq 22); do deep=$deep/$long; done
+mkdir -p "$deep"
+(cd "$work/deep" && for _ in $(seq 22); do cd "$long"; done && printf '%s' "$mixed" >page.htm)
+run -r --mask='*.htm' "$work/deep"
+check "a path over 4096 bytes is converted" said "^1 converted, 0 unchanged, 0 failed"
+rm -rf "$work/deep"
+
+for option in --list --dry-run; do
+  new_site
+  "$cli" -r --mask='*.htm' "$option" "$work/site" >/dev/full 2>"$work/err"
+  status=$?
+  check "$option fails when its output cannot be written" status_is 1
+  check "$option says why" said "cannot write standard output (No space left on device)"
+done
+
+# --- One file's failure is its own --------------------------------------------
+# The text is held once plus what the passes add: a big file converts within a
+# memory limit well under twice its size, and fails alone below its size.
+while IFS='|' read -r flag amount file_size says summary; do
+  limit="$flag $amount"
+  # AddressSanitizer reserves terabytes of address space up front.
+  if [ "$flag" = -v ] && grep -q __asan_init "$cli"; then continue; fi
+  new_site
+  printf '%s' "$mixed" >"$work/site/a.htm"
+  printf '%s' "$mixed" >"$work/site/z.htm"
+  # Spaces, not a sparse file's NULs: the passes stop at the first NUL.
+  head -c "$file_size" /dev/zero | tr '\0' ' ' >"$work/site/big.htm"
+  printf '%s' "$mixed" >>"$work/site/big.htm"
+  (ulimit "$flag" "$amount"; "$cli" --mask='*.htm' "$work/site" >"$work/out" 2>"$work/err")
+  status=$?
+  check "ulimit $limit, $file_size file: $summary" said "^$summary"
+  check "ulimit $limit: $says" said "$says"
+  check "ulimit $limit: no temporary file" no_temporary "$work/site"
+done <<TABLE
+-v|300000|200M|0 failed|3 converted, 0 unchanged, 0 failed
+-v|150000|200M|big.htm: out of memory|2 converted, 0 unchanged, 1 failed
+-f|64|100K|big.htm: too large (File too large)|2 converted, 0 unchanged, 1 failed
+TABLE
+
+# --- What the user set ----------------------------------------------------------
+new_site
+page=$work/site/sub/page.htm
+chown nobody:"$group" "$page"
+chmod 640 "$page"
+setfattr -n user.origin -v kept "$page"
+# user::rw- user:nobody:rw- group::r-- mask::rw- other::r--
+acl=0x0200000001000600ffffffff02000600feff000004000400ffffffff10000600ffffffff20000400ffffffff
+setfattr -n system.posix_acl_access -v "$acl" "$page"
+before=$(stat -c '%U %G %a' "$page"; getfattr -d -m - -e hex "$page" 2>/dev/null)
+run "$page"
+check "a file with an ACL and attributes converts" status_is 0
+check "owner, group, mode, ACL and attributes kept" \
+  [ "$(stat -c '%U %G %a' "$page"; getfattr -d -m - -e hex "$page" 2>/dev/null)" = "$before" ]
+
+new_site
+page=$work/site/sub/page.htm
+ln "$page" "$work/site/other-name.htm"
+run "$page"
+check "a hard-linked file is refused" status_is 1
+check "the refusal names the links" said "hard links"
+check "both names keep the old text" holds "$work/site/other-name.htm" "$mixed"
+run check --fix "$page"
+check "check --fix refuses it too" said "hard links"
+check "... and leaves both names alone" holds "$work/site/other-name.htm" "$mixed"
+
+# As a user who may write the file but cannot give a new file its group.
+new_site
+chown -R nobody:"$group" "$work/site"
+chgrp root "$work/site/sub/page.htm"
+chmod 664 "$work/site/sub/page.htm"
+run_as_nobody "$work/site/sub/page.htm"
+check "a group that cannot be kept leaves the file alone" status_is 1
+check "it says so" said "owner or group cannot be kept"
+check "the file keeps its text and group" \
+  [ "$(cat "$work/site/sub/page.htm") $(stat -c %G "$work/site/sub/page.htm")" = "$mixed root" ]
+no_temporary "$work/site" || { echo "FAIL: temporary left"; failures=$((failures + 1)); }
+
+# --- Interruptions --------------------------------------------------------------
+# With one job one file is in hand when the signal comes; with more, each worker's
+# file is (strace holds every thread at its first sync), and all of them finish.
+while read -r signal code jobs finished; do
+  new_site
+  for name in a b c; do printf '%s' "$mixed" >"$work/site/$name.htm"; done
+  held fsync 2 "$jobs" --mask='*.htm' "$work/site"
+  sleep 1
+  kill -s "$signal" "$(pgrep -P "$held_pid")"
+  finish_held
+  check "SIG$signal $jobs: exit $code" status_is "$code"
+  check "SIG$signal $jobs: the summary so far" said "^$finished converted, 0 unchanged, 0 failed"
+  check "SIG$signal $jobs: no temporary file" no_temporary "$work/site"
+  check "SIG$signal $jobs: the files not reached are untouched" \
+    [ "$(cat "$work/site"/*.htm | grep -o Page | wc -l)" = $((3 - finished)) ]
+done <<TABLE
+INT 130 -j1 1
+TERM 143 -j1 1
+HUP 129 -j1 1
+INT 130 -j3 3
+TABLE
+
+finish

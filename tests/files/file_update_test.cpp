@@ -1,0 +1,174 @@
+// The per-file update on its own: what it does to one file in each situation the
+// CLI meets, judged from outside (content, times, the folder's names).
+
+#include "files/file_update.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "files/write_gate.h"
+#include "tests/files/scratch_folder.h"
+
+namespace quellor {
+namespace {
+
+using testing::RawRead;
+using testing::RawWrite;
+using testing::ScratchFolder;
+using Names = std::vector<std::string>;
+
+void Uppercase(std::string& text) {
+  for (char& c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+}
+
+long long ModifiedSeconds(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_mtim.tv_sec) : -1;
+}
+
+void Age(const std::string& path) {
+  const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+TEST(UpdateFile, OneFileInEachSituation) {
+  const struct Case {
+    const char* what;
+    std::function<void(const ScratchFolder&)> prepare;  // page.txt holds "old" first
+    TextTransform transform;
+    UpdateMode mode;
+    UpdateStatus status;
+    FileProblem problem;
+    const char* after;  // page.txt afterwards
+    Names names;        // the folder afterwards
+  } cases[] = {
+      {"a changed text replaces the file",
+       nullptr,
+       Uppercase,
+       UpdateMode::kWrite,
+       UpdateStatus::kReplaced,
+       FileProblem::kNone,
+       "OLD",
+       {"page.txt"}},
+      {"the same bytes leave it untouched",
+       nullptr,
+       [](std::string&) {},
+       UpdateMode::kWrite,
+       UpdateStatus::kUnchanged,
+       FileProblem::kNone,
+       "old",
+       {"page.txt"}},
+      {"a dry run writes nothing",
+       nullptr,
+       Uppercase,
+       UpdateMode::kDryRun,
+       UpdateStatus::kReplaced,
+       FileProblem::kNone,
+       "old",
+       {"page.txt"}},
+      {"a longer text",
+       nullptr,
+       [](std::string& t) { t += "er"; },
+       UpdateMode::kWrite,
+       UpdateStatus::kReplaced,
+       FileProblem::kNone,
+       "older",
+       {"page.txt"}},
+      {"no write bit is read-only, also for root",
+       [](const ScratchFolder& f) { ::chmod(f.File("page.txt").c_str(), 0444); },
+       Uppercase,
+       UpdateMode::kWrite,
+       UpdateStatus::kFailed,
+       FileProblem::kReadOnly,
+       "old",
+       {"page.txt"}},
+      {"a second hard link is never split",
+       [](const ScratchFolder& f) { ::link(f.File("page.txt").c_str(), f.File("b").c_str()); },
+       Uppercase,
+       UpdateMode::kWrite,
+       UpdateStatus::kFailed,
+       FileProblem::kHardLinks,
+       "old",
+       {"b", "page.txt"}},
+      {"running out of memory is the file's failure",
+       nullptr,
+       [](std::string&) { throw std::bad_alloc(); },
+       UpdateMode::kWrite,
+       UpdateStatus::kFailed,
+       FileProblem::kOutOfMemory,
+       "old",
+       {"page.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ScratchFolder scratch;
+    const std::string page = scratch.File("page.txt");
+    RawWrite(page, "old");
+    Age(page);
+    if (c.prepare) c.prepare(scratch);
+    const FolderOpening opening = OpenFolder(scratch.path());
+    ASSERT_TRUE(opening.folder);
+    const UpdateOutcome outcome = UpdateFile(*opening.folder, "page.txt", c.transform, c.mode);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.failure.problem, c.problem);
+    EXPECT_EQ(RawRead(page), c.after);
+    if (c.status != UpdateStatus::kReplaced || c.mode == UpdateMode::kDryRun) {
+      EXPECT_EQ(ModifiedSeconds(page), 1000000000) << "the file was rewritten";
+    }
+    EXPECT_EQ(scratch.Names(), c.names);
+    ::chmod(page.c_str(), 0644);
+  }
+}
+
+TEST(UpdateFile, NamesThatAreNotRegularFilesAreLeftAlone) {
+  const ScratchFolder scratch;
+  RawWrite(scratch.File("real.txt"), "old");
+  ASSERT_EQ(::symlink("real.txt", scratch.File("link.txt").c_str()), 0);
+  ASSERT_EQ(::mkfifo(scratch.File("pipe.txt").c_str(), 0644), 0);
+  const FolderOpening opening = OpenFolder(scratch.path());
+  ASSERT_TRUE(opening.folder);
+  const struct {
+    const char* name;
+    FileProblem problem;
+  } cases[] = {
+      {"link.txt", FileProblem::kSymbolicLink},
+      {"pipe.txt", FileProblem::kNotRegularFile},
+      {"missing.txt", FileProblem::kNotFound},
+  };
+  for (const auto& c : cases) {
+    const UpdateOutcome outcome =
+        UpdateFile(*opening.folder, c.name, Uppercase, UpdateMode::kWrite);
+    EXPECT_EQ(outcome.failure.problem, c.problem) << c.name;
+  }
+  EXPECT_EQ(RawRead(scratch.File("real.txt")), "old");
+  EXPECT_EQ(scratch.Names(), (Names{"link.txt", "pipe.txt", "real.txt"}));
+  // Named by its path, as a user names it, the link leads to its file.
+  EXPECT_EQ(UpdateFileAtPath(scratch.File("link.txt"), Uppercase, UpdateMode::kWrite).status,
+            UpdateStatus::kReplaced);
+  EXPECT_EQ(RawRead(scratch.File("real.txt")), "OLD");
+  struct stat info {};
+  EXPECT_TRUE(::lstat(scratch.File("link.txt").c_str(), &info) == 0 && S_ISLNK(info.st_mode));
+}
+
+TEST(UpdateFile, NothingIsWrittenOnceWritingStopped) {
+  const ScratchFolder scratch;
+  RawWrite(scratch.File("page.txt"), "old");
+  const FolderOpening opening = OpenFolder(scratch.path());
+  ASSERT_TRUE(opening.folder);
+  StopWritingFiles();
+  const UpdateOutcome outcome =
+      UpdateFile(*opening.folder, "page.txt", Uppercase, UpdateMode::kWrite);
+  ResumeWritingFiles();
+  EXPECT_EQ(outcome.failure.problem, FileProblem::kStopped);
+  EXPECT_EQ(RawRead(scratch.File("page.txt")), "old");
+}
+
+}  // namespace
+}  // namespace quellor
