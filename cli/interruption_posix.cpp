@@ -1,5 +1,6 @@
 #include <signal.h>
 
+#include <atomic>
 #include <initializer_list>
 
 #include "cli/interruption.h"
@@ -7,10 +8,14 @@
 namespace quellor {
 namespace {
 
-volatile sig_atomic_t caughtSignal = 0;
+// Read by every job's thread, so an atomic rather than a volatile sig_atomic_t; a
+// lock-free one is as safe to set from a signal handler.
+std::atomic<int> caughtSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
 
 extern "C" void NoteSignal(int signal) {
-  if (caughtSignal == 0) caughtSignal = signal;
+  int none = 0;
+  caughtSignal.compare_exchange_strong(none, signal);
 }
 
 }  // namespace
@@ -24,7 +29,7 @@ void WatchForInterruptions() {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
 }
 
-int InterruptingSignal() { return caughtSignal; }
+int InterruptingSignal() { return caughtSignal.load(); }
 
 int InterruptedExitStatus(int signal) { return 128 + signal; }
 
