@@ -38,6 +38,7 @@ class TemporaryFile {
         name_ = std::move(name);
         return {};
       }
+      if (errno == EACCES || errno == EPERM) return {FileProblem::kFolderNotWritable, 0};
       if (errno != EEXIST) return FailureFromErrno(errno);
     }
     return {FileProblem::kOther, EEXIST};
@@ -117,7 +118,7 @@ OpenedFile OpenInFolder(int folderFd, const std::string& name, OpenPurpose purpo
     struct stat info {};
     if (error == EACCES && purpose == OpenPurpose::kReplace &&
         ::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-        (info.st_mode & 0222) == 0) {
+        (info.st_mode & 0222) == 0 && (info.st_mode & 0444) != 0) {
       opened.failure = {FileProblem::kReadOnly, 0};
     }
     return opened;

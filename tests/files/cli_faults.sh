@@ -176,6 +176,26 @@ run -r --mask='*.htm' "$work/deep"
 check "a path over 4096 bytes is converted" said "^1 converted, 0 unchanged, 0 failed"
 rm -rf "$work/deep"
 
+# As another user, each refusal says why and changes nothing.
+while read -r owner mode folder_owner says; do
+  new_site
+  page=$work/site/sub/page.htm
+  chown nobody:"$group" "$work/site"
+  chown "$folder_owner" "$work/site/sub"
+  chown "$owner" "$page"
+  chmod "$mode" "$page"
+  run_as_nobody "$page"
+  check "$owner $mode in a folder of $folder_owner: fails" status_is 1
+  check "$owner $mode in a folder of $folder_owner: says \"$says\"" said "page.htm: $says"
+  check "$owner $mode in a folder of $folder_owner: unchanged" holds "$page" "$mixed"
+  check "$owner $mode in a folder of $folder_owner: no temporary" no_temporary "$work/site"
+done <<TABLE
+nobody 444 nobody read-only
+root   644 nobody permission denied
+nobody 000 nobody permission denied
+nobody 644 root   permission denied: its folder
+TABLE
+
 for option in --list --dry-run; do
   new_site
   "$cli" -r --mask='*.htm' "$option" "$work/site" >/dev/full 2>"$work/err"
