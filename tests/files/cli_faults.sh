@@ -56,6 +56,16 @@ held() {
   held_pid=$!
 }
 finish_held() { wait "$held_pid"; status=$?; }
+# Every hold above comes after the temporary file is made: waiting for it to
+# appear is waiting until the CLI is held.
+wait_until_held() {
+  for _ in $(seq 100); do
+    no_temporary "$work/site" || return 0
+    sleep 0.05
+  done
+  echo "FAIL: the CLI never reached the held call"
+  failures=$((failures + 1))
+}
 
 new_site() {
   rm -rf "$work/site" "$work/outside"
@@ -94,7 +104,7 @@ new_site
 mkdir -m 700 "$work/private"
 printf '%s' "$mixed" >"$work/private/page.htm"
 held flistxattr 2 -r --mask='*.htm' "$work/site"
-sleep 1
+wait_until_held
 mv "$work/site/sub" "$work/site/moved"
 ln -s ../private "$work/site/sub"
 finish_held
@@ -110,7 +120,7 @@ while read -r call action left message; do
   new_site
   page=$work/site/sub/page.htm
   held "$call" 2 "$page"
-  sleep 1
+  wait_until_held
   case $action in
     append) printf ' appended' >>"$page" ;;
     save) printf 'saved' >"$work/site/sub/new" && mv "$work/site/sub/new" "$page" ;;
@@ -139,7 +149,7 @@ page=$work/site/sub/page.htm
 printf '<a href="A.HTM"><img src="B.GIF">' >"$page"
 held flistxattr 2 --passes=href "$page"
 first_pid=$held_pid
-sleep 0.5
+wait_until_held
 "$cli" --passes=src "$page" 2>"$work/err2"
 second=$?
 wait "$first_pid"
@@ -268,7 +278,7 @@ while read -r signal code; do
   new_site
   for name in a b c; do printf '%s' "$mixed" >"$work/site/$name.htm"; done
   held fsync 2 --mask='*.htm' "$work/site"
-  sleep 1
+  wait_until_held
   kill -s "$signal" "$(pgrep -P "$held_pid")"
   finish_held
   check "SIG$signal: exit $code" status_is "$code"
