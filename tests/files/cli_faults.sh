@@ -174,6 +174,13 @@ check "an unlistable folder fails the run" status_is 1
 check "the unlistable folder is named, with the reason" said "closed.*cannot be listed (Permission denied)"
 check "it counts as a failure, the rest is converted" said "^1 converted, 0 unchanged, 1 failed"
 
+# A device found by the search is named but never opened: opening one can act on it.
+new_site
+mknod "$work/site/null.htm" c 1 3
+strace -f -o "$work/trace" -e trace=open,openat "$cli" --mask='*.htm' "$work/site" >/dev/null 2>"$work/err"
+check "a device is reported" said "null.htm: not a regular file"
+check "a device is never opened" not_grep null.htm "$work/trace"
+
 # A file deeper than the longest path the system takes is still reached, through
 # the folders' handles.
 rm -rf "$work/deep"
