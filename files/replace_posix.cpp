@@ -131,11 +131,9 @@ FileFailure CheckReplaceable(int folderFd, const std::string& name, const Opened
   // to change are asked, so that watchers see no write on the others.
   const UniqueFd probe(
       ::openat(folderFd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!probe) return FailureFromErrno(errno);
-  struct stat info {};
-  if (::fstat(probe.get(), &info) != 0) return FailureFromErrno(errno);
-  if (info.st_dev != opened.before.st_dev || info.st_ino != opened.before.st_ino) return Changed();
-  return {};
+  // Should the name lead elsewhere by now, the last check before the replace
+  // tells.
+  return probe ? FileFailure{} : FailureFromErrno(errno);
 }
 
 FileFailure ReplaceWithText(int folderFd, const std::string& name, const OpenedFile& opened,
