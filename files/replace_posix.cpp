@@ -110,9 +110,7 @@ OpenedFile OpenInFolder(int folderFd, const std::string& name, OpenPurpose purpo
   // O_NONBLOCK only keeps a named pipe from hanging the open.
   opened.fd = UniqueFd(
       ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!opened.fd) {
-    opened.failure = FailureFromErrno(errno);
-  } else if (::fstat(opened.fd.get(), &opened.before) != 0) {
+  if (!opened.fd || ::fstat(opened.fd.get(), &opened.before) != 0) {
     opened.failure = FailureFromErrno(errno);
   } else if (!S_ISREG(opened.before.st_mode)) {
     opened.failure = {FileProblem::kNotRegularFile, 0};
