@@ -286,7 +286,7 @@ while read -r signal code; do
   for name in a b c; do printf '%s' "$mixed" >"$work/site/$name.htm"; done
   held fsync 2 --mask='*.htm' "$work/site"
   wait_until_held
-  kill -s "$signal" "$(pgrep -P "$held_pid")"
+  kill -s "$signal" $(cat "/proc/$held_pid/task/$held_pid/children")  # the CLI, not strace
   finish_held
   check "SIG$signal: exit $code" status_is "$code"
   check "SIG$signal: the summary so far" said "^1 converted, 0 unchanged, 0 failed"
