@@ -72,7 +72,7 @@ std::string DiffPath(std::string path) {
 // What one file's update works on: a file listed under a link is converted
 // where the link leads.
 std::optional<LocatedFile> Target(const FoundFile& file, FileReport& report) {
-  if (!file.throughLink) return LocatedFile{file.folder, file.name, {}};
+  if (file.kind != EntryKind::kLinkToFile) return LocatedFile{file.folder, file.name, {}};
   LocatedFile located = LocateFile(file.Path());
   if (!located.folder) {
     report.Fail(file.Path(), located.failure);
@@ -84,6 +84,11 @@ std::optional<LocatedFile> Target(const FoundFile& file, FileReport& report) {
 void ConvertFile(const FoundFile& file, const CliOptions& options, bool colour,
                  FileReport& report) {
   const std::string path = file.Path();
+  if (file.kind == EntryKind::kOther) {
+    // Opening a device can act on it (a tape rewinds): never opened at all.
+    report.Fail(path, {FileProblem::kNotRegularFile, 0});
+    return;
+  }
   const std::optional<LocatedFile> target = Target(file, report);
   if (!target) return;
   const bool writes = !options.dryRun && !options.diff;

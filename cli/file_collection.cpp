@@ -61,7 +61,7 @@ void AddNamedFile(const std::string& path, std::vector<FoundFile>& found,
     return;
   }
   if (located.folder->path() + located.name == path) {
-    found.push_back({std::move(located.folder), std::move(located.name), false});
+    found.push_back({std::move(located.folder), std::move(located.name), EntryKind::kFile});
     return;
   }
   const std::string folder = FolderOfPath(path);
@@ -70,7 +70,7 @@ void AddNamedFile(const std::string& path, std::vector<FoundFile>& found,
     report.Fail(path, opening.failure);
     return;
   }
-  found.push_back({std::move(opening.folder), path.substr(folder.size()), true});
+  found.push_back({std::move(opening.folder), path.substr(folder.size()), EntryKind::kLinkToFile});
 }
 
 }  // namespace

@@ -56,6 +56,17 @@ held() {
   held_pid=$!
 }
 finish_held() { wait "$held_pid"; status=$?; }
+# Every hold above comes after the temporary file is made: waiting for it to
+# appear is waiting until the CLI is held. wait_until_held [N]: until N workers are.
+wait_until_held() {
+  local workers=${1:-1}
+  for _ in $(seq 100); do
+    [ "$(find "$work/site" -name '*.quellor-*.tmp' | wc -l)" -ge "$workers" ] && return 0
+    sleep 0.05
+  done
+  echo "FAIL: the CLI never reached the held call"
+  failures=$((failures + 1))
+}
 
 new_site() {
   rm -rf "$work/site" "$work/outside"
@@ -94,7 +105,7 @@ new_site
 mkdir -m 700 "$work/private"
 printf '%s' "$mixed" >"$work/private/page.htm"
 held flistxattr 2 -r --mask='*.htm' "$work/site"
-sleep 1
+wait_until_held
 mv "$work/site/sub" "$work/site/moved"
 ln -s ../private "$work/site/sub"
 finish_held
@@ -110,7 +121,7 @@ while read -r call action left message; do
   new_site
   page=$work/site/sub/page.htm
   held "$call" 2 "$page"
-  sleep 1
+  wait_until_held
   case $action in
     append) printf ' appended' >>"$page" ;;
     save) printf 'saved' >"$work/site/sub/new" && mv "$work/site/sub/new" "$page" ;;
@@ -154,7 +165,7 @@ page=$work/site/sub/page.htm
 printf '<a href="A.HTM"><img src="B.GIF">' >"$page"
 held flistxattr 2 --passes=href "$page"
 first_pid=$held_pid
-sleep 0.5
+wait_until_held
 "$cli" --passes=src "$page" 2>"$work/err2"
 second=$?
 wait "$first_pid"
@@ -179,6 +190,13 @@ check "an unlistable folder fails the run" status_is 1
 check "the unlistable folder is named, with the reason" said "closed.*cannot be listed (Permission denied)"
 check "it counts as a failure, the rest is converted" said "^1 converted, 0 unchanged, 1 failed"
 
+# A device found by the search is named but never opened: opening one can act on it.
+new_site
+mknod "$work/site/null.htm" c 1 3
+strace -f -o "$work/trace" -e trace=open,openat "$cli" --mask='*.htm' "$work/site" >/dev/null 2>"$work/err"
+check "a device is reported" said "null.htm: not a regular file"
+check "a device is never opened" not_grep null.htm "$work/trace"
+
 # A file deeper than the longest path the system takes is still reached, through
 # the folders' handles.
 rm -rf "$work/deep"
@@ -190,6 +208,26 @@ mkdir -p "$deep"
 run -r --mask='*.htm' "$work/deep"
 check "a path over 4096 bytes is converted" said "^1 converted, 0 unchanged, 0 failed"
 rm -rf "$work/deep"
+
+# As another user, each refusal says why and changes nothing.
+while read -r owner mode folder_owner says; do
+  new_site
+  page=$work/site/sub/page.htm
+  chown nobody:"$group" "$work/site"
+  chown "$folder_owner" "$work/site/sub"
+  chown "$owner" "$page"
+  chmod "$mode" "$page"
+  run_as_nobody "$page"
+  check "$owner $mode in a folder of $folder_owner: fails" status_is 1
+  check "$owner $mode in a folder of $folder_owner: says \"$says\"" said "page.htm: $says"
+  check "$owner $mode in a folder of $folder_owner: unchanged" holds "$page" "$mixed"
+  check "$owner $mode in a folder of $folder_owner: no temporary" no_temporary "$work/site"
+done <<TABLE
+nobody 444 nobody read-only
+root   644 nobody permission denied
+nobody 000 nobody permission denied
+nobody 644 root   permission denied: its folder
+TABLE
 
 for option in --list --dry-run; do
   new_site
@@ -268,8 +306,8 @@ while read -r signal code jobs finished; do
   new_site
   for name in a b c; do printf '%s' "$mixed" >"$work/site/$name.htm"; done
   held fsync 2 "$jobs" --mask='*.htm' "$work/site"
-  sleep 1
-  kill -s "$signal" "$(pgrep -P "$held_pid")"
+  wait_until_held "$finished"
+  kill -s "$signal" $(cat "/proc/$held_pid/task/$held_pid/children")  # the CLI, not strace
   finish_held
   check "SIG$signal $jobs: exit $code" status_is "$code"
   check "SIG$signal $jobs: the summary so far" said "^$finished converted, 0 unchanged, 0 failed"
