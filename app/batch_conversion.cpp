@@ -1,30 +1,14 @@
 // "Обработать все": every found file converted in place, last found first, one
-// thread per file, each thread asking for the next through WM_CONVERT_NEXT.
+// thread per file. Each thread hands its count back to the window thread, which
+// writes it to the log and, through WM_CONVERT_NEXT, starts the next thread.
 
+#include "app/file_work.h"
 #include "app/log_texts.h"
 #include "app/main_form.h"
-#include "app/program_state.h"
 #include "app/window_messages.h"
 #include "app/worker_threads.h"
-#include "files/whole_file.h"
-#include "rewrite/link_case.h"
 
 namespace quellor {
-namespace {
-
-// A file that cannot be read is left alone: writing the empty text back would
-// destroy content nobody has seen.
-void ConvertFileInPlace(const std::string& path, PassSelection passes) {
-  try {
-    if (auto text = TryReadWholeFile(path)) {
-      WriteWholeFile(path, ApplyPasses(std::move(*text), passes));
-    }
-  } catch (...) {
-    // Out of memory for a huge file: it stays as it was and the batch goes on.
-  }
-}
-
-}  // namespace
 
 void MainForm::ProcessAll() {
   if (BatchRunning() || FoundFiles.Count() == 0) return;
@@ -37,54 +21,48 @@ void MainForm::ProcessAll() {
     SetFocus(MainWindow.hwnd());
   }
   batchRunning_ = true;
-  conversionRunning_ = true;
   if (!StartConversionThread()) EndBatch();
 }
 
-// Only a running batch with no conversion at work starts one: a WM_CONVERT_NEXT
-// sent from outside can neither start a second chain nor run outside a batch.
 bool MainForm::BatchMessageHook(UINT message, WPARAM /*wParam*/, LPARAM /*lParam*/) {
-  if (message == WM_CONVERT_NEXT && batchRunning_ && !conversionRunning_.exchange(true)) {
+  if (message == WM_CONVERT_NEXT && nextFileDue_) {
+    nextFileDue_ = false;
     if (!StartConversionThread()) EndBatch();
   }
   return false;
 }
 
-bool MainForm::StartConversionThread() { return StartWorker(ConvertLastFileThread, nullptr); }
-
-void MainForm::EndBatch() {
-  conversionRunning_ = false;
-  batchRunning_ = false;
-  SetPanelsEnabled(true);
+// The boxes are read here, on the window thread, for each file: the panels are
+// disabled, so they hold what they held when the batch began.
+bool MainForm::StartConversionThread() {
+  const PassSelection passes{HrefCheck.IsChecked(), SrcCheck.IsChecked(), AddItemCheck.IsChecked()};
+  return StartWorker([this, passes] {
+    FileDone done;
+    // With the list empty but its search still running, this waits for the next
+    // path or the search's end: the batch converts all that the search reports.
+    if (const auto taken = FoundFiles.WaitForLast()) {
+      ConvertFileInPlace(taken->path, passes);
+      const FoundFileList::AfterRemoval after = FoundFiles.Remove(*taken);
+      done = {after.remaining, after.remaining > 0 || after.searchRunning};
+    }
+    MainWindow.Post([this, done] { FileConverted(done); });
+  });
 }
 
-void MainForm::ConvertLastFile() {
-  // With the list empty but its search still running, this waits for the next
-  // path or the search's end: the batch converts all that the search reports.
-  const auto taken = FoundFiles.WaitForLast();
-  if (!taken) {
-    MainWindow.RunOnWindowThread([this] { EndBatch(); });
+void MainForm::FileConverted(FileDone done) {
+  if (done.remaining) ReplaceFirstLogLine(RemainingCountLine(*done.remaining));
+  if (!done.more) {
+    EndBatch();
     return;
   }
-  // One request to the window thread for all three boxes: each round trip costs
-  // far more under Wine than the conversion of a small file.
-  PassSelection passes;
-  const bool windowAnswered = MainWindow.RunOnWindowThread([this, &passes] {
-    passes = {HrefCheck.IsChecked(), SrcCheck.IsChecked(), AddItemCheck.IsChecked()};
-  });
-  // The window is closing: the process ends, and no file is started any more.
-  if (!windowAnswered) return;
-  {
-    std::lock_guard<std::mutex> lock(fileWorkMutex_);
-    ConvertFileInPlace(taken->path, passes);
-  }
-  const FoundFileList::AfterRemoval after = FoundFiles.Remove(*taken);
-  ReplaceFirstLogLine(RemainingCountLine(after.remaining));
-  if (after.remaining > 0 || after.searchRunning) {
-    conversionRunning_ = false;
-    if (PostMessageA(MainWindow.hwnd(), WM_CONVERT_NEXT, 0, 0)) return;
-  }
-  MainWindow.RunOnWindowThread([this] { EndBatch(); });
+  nextFileDue_ = PostMessageA(MainWindow.hwnd(), WM_CONVERT_NEXT, 0, 0) != FALSE;
+  if (!nextFileDue_) EndBatch();
+}
+
+void MainForm::EndBatch() {
+  batchRunning_ = false;
+  nextFileDue_ = false;
+  SetPanelsEnabled(true);
 }
 
 }  // namespace quellor

@@ -10,7 +10,7 @@ constexpr UINT_PTR kSubclassId = 1;
 }
 
 void Panel::Create(Window& form, int id, std::string_view caption, Placement where) {
-  CreateChild(form, form.hwnd(), id, "STATIC", caption, SS_CENTER | WS_DLGFRAME, 0, where);
+  CreateChild({form, form.hwnd()}, id, "STATIC", caption, SS_CENTER | WS_DLGFRAME, 0, where);
   if (hwnd_ != nullptr) {
     SetWindowSubclass(hwnd_, &Panel::Forward, kSubclassId,
                       reinterpret_cast<DWORD_PTR>(form.hwnd()));

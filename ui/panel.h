@@ -15,7 +15,6 @@ class Panel : public Control {
  public:
   void Create(Window& form, int id, std::string_view caption, Placement where);
   void SetEnabled(bool enabled);
-  bool IsEnabled() const { return IsWindowEnabled(hwnd_) != FALSE; }
 
  private:
   static LRESULT CALLBACK Forward(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
