@@ -24,10 +24,14 @@ void MainForm::ProcessAll() {
   if (!StartConversionThread()) EndBatch();
 }
 
+// The count of the file before is written only once the next thread is on its
+// way, so that the log's work overlaps the next file's instead of adding to it.
 bool MainForm::BatchMessageHook(UINT message, WPARAM /*wParam*/, LPARAM /*lParam*/) {
   if (message == WM_CONVERT_NEXT && nextFileDue_) {
     nextFileDue_ = false;
-    if (!StartConversionThread()) EndBatch();
+    const bool started = StartConversionThread();
+    ShowRemainingCount();
+    if (!started) EndBatch();
   }
   return false;
 }
@@ -50,16 +54,18 @@ bool MainForm::StartConversionThread() {
 }
 
 void MainForm::FileConverted(FileDone done) {
-  if (done.remaining) ReplaceFirstLogLine(RemainingCountLine(*done.remaining));
-  if (!done.more) {
-    EndBatch();
-    return;
-  }
-  nextFileDue_ = PostMessageA(MainWindow.hwnd(), WM_CONVERT_NEXT, 0, 0) != FALSE;
+  if (done.remaining) countToShow_ = done.remaining;
+  if (done.more) nextFileDue_ = PostMessageA(MainWindow.hwnd(), WM_CONVERT_NEXT, 0, 0) != FALSE;
   if (!nextFileDue_) EndBatch();
 }
 
+void MainForm::ShowRemainingCount() {
+  if (countToShow_) ReplaceFirstLogLine(RemainingCountLine(*countToShow_));
+  countToShow_.reset();
+}
+
 void MainForm::EndBatch() {
+  ShowRemainingCount();
   batchRunning_ = false;
   nextFileDue_ = false;
   SetPanelsEnabled(true);

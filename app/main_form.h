@@ -97,6 +97,8 @@ class MainForm {
   void SearchFinished(FoundFileList::Generation generation);
   bool StartConversionThread();
   void FileConverted(FileDone done);
+  // Writes the count a finished file handed back, if it is not written yet.
+  void ShowRemainingCount();
   // The batch is over, both panels take input again.
   void EndBatch();
   void SetPanelsEnabled(bool enabled);
@@ -107,6 +109,8 @@ class MainForm {
   // that follows it starts one, so a message sent from outside can neither start
   // a second chain nor run outside a batch.
   bool nextFileDue_ = false;
+  // The count of paths left after the last finished file, until it is written.
+  std::optional<std::size_t> countToShow_;
 };
 
 }  // namespace quellor

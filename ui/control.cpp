@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ui/screen_dc.h"
+#include "platform/win32_handles.h"
 #include "ui/window.h"
 
 namespace quellor::ui {

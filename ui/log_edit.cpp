@@ -18,16 +18,10 @@ constexpr UINT kRepaintDelayMs = 100;
 // WS_VISIBLE away for the moment, is therefore called as well.
 class Undrawn {
  public:
-  explicit Undrawn(HWND hwnd) : hwnd_(hwnd) {
-    SendMessageA(hwnd_, WM_SETREDRAW, FALSE, 0);
-    DefWindowProcA(hwnd_, WM_SETREDRAW, FALSE, 0);
-  }
+  explicit Undrawn(HWND hwnd) : hwnd_(hwnd) { DefWindowProcA(hwnd_, WM_SETREDRAW, FALSE, 0); }
   Undrawn(const Undrawn&) = delete;
   Undrawn& operator=(const Undrawn&) = delete;
-  ~Undrawn() {
-    DefWindowProcA(hwnd_, WM_SETREDRAW, TRUE, 0);
-    SendMessageA(hwnd_, WM_SETREDRAW, TRUE, 0);
-  }
+  ~Undrawn() { DefWindowProcA(hwnd_, WM_SETREDRAW, TRUE, 0); }
 
  private:
   HWND hwnd_;
