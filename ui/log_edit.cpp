@@ -12,10 +12,11 @@ constexpr UINT_PTR kRepaintTimer = 0x51;
 // A few screen updates a second keep a running count readable and cost little.
 constexpr UINT kRepaintDelayMs = 100;
 
-// Keeps a window from drawing while it changes. The edit control answers
-// WM_SETREDRAW itself and, in Wine, without the default handling, so its scroll
-// bars go on redrawing at every change; the default handling, which takes
-// WS_VISIBLE away for the moment, is therefore called as well.
+// Keeps a window from drawing while it changes, as the default handling of
+// WM_SETREDRAW does: WS_VISIBLE is taken away for the moment, nothing is hidden
+// or invalidated. Wine's edit control answers WM_SETREDRAW itself without that
+// default handling, and its scroll bars go on redrawing at every change, so the
+// default handling is called directly.
 class Undrawn {
  public:
   explicit Undrawn(HWND hwnd) : hwnd_(hwnd) { DefWindowProcA(hwnd_, WM_SETREDRAW, FALSE, 0); }
