@@ -1,13 +1,10 @@
 #include "ui/log_edit.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 
 namespace quellor::ui {
 namespace {
 
-constexpr UINT_PTR kSubclassId = 3;
 constexpr UINT_PTR kRepaintTimer = 0x51;
 // A few screen updates a second keep a running count readable and cost little.
 constexpr UINT kRepaintDelayMs = 100;
@@ -37,7 +34,7 @@ void LogEdit::Create(Parent parent, int id, Placement where) {
   if (hwnd_ == nullptr) return;
   // The default limit (32K) would silently cut long logs.
   SendMessageA(hwnd_, EM_SETLIMITTEXT, 0, 0);
-  SetWindowSubclass(hwnd_, &LogEdit::Subclass, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+  procedure_.Install(hwnd_, &LogEdit::Procedure, this);
 }
 
 std::size_t LogEdit::FirstLineEnd() const {
@@ -97,9 +94,8 @@ POINT LogEdit::KeyboardMenuPosition() const {
   return where;
 }
 
-LRESULT CALLBACK LogEdit::Subclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                   UINT_PTR /*id*/, DWORD_PTR self) {
-  auto* log = reinterpret_cast<LogEdit*>(self);  // NOLINT(performance-no-int-to-ptr)
+LRESULT CALLBACK LogEdit::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* log = OwnProcedure::OwnerOf<LogEdit>(hwnd);
   switch (message) {
     case WM_CHAR:
       // No keyboard navigation here, and no tab characters either.
@@ -125,13 +121,10 @@ LRESULT CALLBACK LogEdit::Subclass(HWND hwnd, UINT message, WPARAM wParam, LPARA
         return 0;
       }
       break;
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(hwnd, &LogEdit::Subclass, kSubclassId);
-      break;
     default:
       break;
   }
-  return DefSubclassProc(hwnd, message, wParam, lParam);
+  return log->procedure_.CallClass(hwnd, message, wParam, lParam);
 }
 
 }  // namespace quellor::ui

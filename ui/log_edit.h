@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "ui/control.h"
+#include "ui/own_procedure.h"
 
 namespace quellor::ui {
 
@@ -24,13 +25,13 @@ class LogEdit : public Control {
   void SetOnContextMenu(ContextMenuHandler handler) { onContextMenu_ = std::move(handler); }
 
  private:
-  static LRESULT CALLBACK Subclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                   UINT_PTR id, DWORD_PTR self);
+  static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   std::size_t FirstLineEnd() const;
   POINT KeyboardMenuPosition() const;
   void RepaintSoon();
   void RepaintNow();
 
+  OwnProcedure procedure_;
   ContextMenuHandler onContextMenu_;
   bool repaintDue_ = false;
 };

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ui/control.h"
+#include "ui/own_procedure.h"
 
 namespace quellor::ui {
 
@@ -17,8 +18,10 @@ class Panel : public Control {
   void SetEnabled(bool enabled);
 
  private:
-  static LRESULT CALLBACK Forward(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                  UINT_PTR id, DWORD_PTR form);
+  static LRESULT CALLBACK Forward(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+  OwnProcedure procedure_;
+  HWND form_ = nullptr;
 };
 
 }  // namespace quellor::ui
