@@ -16,6 +16,7 @@ class OwnProcedure {
   // Binds owner to control and puts procedure in front of the class's own.
   void Install(HWND control, WNDPROC procedure, void* owner) {
     SetWindowLongPtrA(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(owner));
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the system hands procedures back as integers
     classProcedure_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
   }
