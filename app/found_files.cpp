@@ -4,16 +4,6 @@
 
 namespace quellor {
 
-void FoundFileList::Clear() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    paths_.clear();
-    ++generation_;
-    searchRunning_ = false;
-  }
-  changed_.notify_all();
-}
-
 FoundFileList::Generation FoundFileList::BeginSearch() {
   std::lock_guard<std::mutex> lock(mutex_);
   paths_.clear();
@@ -51,11 +41,6 @@ std::size_t FoundFileList::Count() const {
 std::vector<std::string> FoundFileList::Snapshot() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return paths_;
-}
-
-bool FoundFileList::SearchRunning() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return searchRunning_;
 }
 
 std::optional<FoundFileList::Taken> FoundFileList::WaitForLast() {

@@ -30,8 +30,6 @@ class FoundFileList {
     bool searchRunning = false;
   };
 
-  // Empties the list; no search feeds it any more.
-  void Clear();
   // Empties the list for a new search and returns that search's generation.
   Generation BeginSearch();
   // Appends a path of search generation; false once a newer search has begun.
@@ -41,7 +39,6 @@ class FoundFileList {
 
   std::size_t Count() const;
   std::vector<std::string> Snapshot() const;
-  bool SearchRunning() const;
 
   // The last path, waiting while the list is empty and its search still runs;
   // nullopt when the list is empty and nothing will fill it.

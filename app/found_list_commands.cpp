@@ -2,7 +2,6 @@
 
 #include "app/log_texts.h"
 #include "app/main_form.h"
-#include "app/program_state.h"
 #include "files/whole_file.h"
 
 namespace quellor {
@@ -23,7 +22,7 @@ void MainForm::SaveList() {
   WriteWholeFile(FileDialog.FileName(), FoundListText(FoundFiles.Snapshot()));
 }
 
-void MainForm::MaskChanged() { FileMask.Set(MaskEdit.Text()); }
+void MainForm::MaskChanged() { FileMask = MaskEdit.Text(); }
 
 void MainForm::ClearMessages() { ClearLog(); }
 

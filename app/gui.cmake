@@ -3,10 +3,10 @@ add_executable(quellor WIN32
   main.cpp
   main_form.cpp
   batch_conversion.cpp
+  file_work.cpp
   found_files.cpp
   found_list_commands.cpp
   log_texts.cpp
-  program_state.cpp
   same_file.cpp
   search_command.cpp
   single_file_command.cpp

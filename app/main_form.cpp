@@ -1,9 +1,8 @@
 #include "app/main_form.h"
 
 #include "app/control_ids.h"
-#include "app/program_state.h"
+#include "app/file_work.h"
 #include "app/resources/resource_ids.h"
-#include "app/window_messages.h"
 
 namespace quellor {
 namespace {
@@ -17,8 +16,6 @@ HICON LoadProgramIcon(int size) {
 }  // namespace
 
 MainForm::MainForm() {
-  theMainForm = this;
-
   MainWindow.Create("Quellor", 390, 151, 394, 405, LoadProgramIcon(GetSystemMetrics(SM_CXICON)),
                     LoadProgramIcon(GetSystemMetrics(SM_CXSMICON)));
   MainWindow.MakeMainWindow();
@@ -29,34 +26,30 @@ MainForm::MainForm() {
   LogMenu.AddItem("Очистить сообщения", [this] { ClearMessages(); });
 
   ConditionsPanel.Create(MainWindow, kConditionsPanelId, "Условия", {216, 8, 164, 161});
-  const HWND conditions = ConditionsPanel.hwnd();
-  MaskLabel.Create(MainWindow, conditions, kMaskLabelId, "Маска", 13, 125);
-  AllFoldersCheck.Create(MainWindow, conditions, kAllFoldersCheckId, "Все папки", 21, 85);
+  const ui::Parent conditions{MainWindow, ConditionsPanel.hwnd()};
+  MaskLabel.Create(conditions, kMaskLabelId, "Маска", 13, 125);
+  AllFoldersCheck.Create(conditions, kAllFoldersCheckId, "Все папки", 21, 85);
   AllFoldersCheck.SetChecked(true);
-  MaskEdit.Create(MainWindow, conditions, kMaskEditId, "*.txt", {61, 125, 89, 22});
-  HrefCheck.Create(MainWindow, conditions, kHrefCheckId, "Тег href", 21, 21);
+  MaskEdit.Create(conditions, kMaskEditId, "*.txt", {61, 125, 89, 22});
+  HrefCheck.Create(conditions, kHrefCheckId, "Тег href", 21, 21);
   HrefCheck.SetChecked(true);
-  SrcCheck.Create(MainWindow, conditions, kSrcCheckId, "Тег src", 21, 42);
+  SrcCheck.Create(conditions, kSrcCheckId, "Тег src", 21, 42);
   SrcCheck.SetChecked(true);
-  AddItemCheck.Create(MainWindow, conditions, kAddItemCheckId, "Тег addItem", 21, 63);
+  AddItemCheck.Create(conditions, kAddItemCheckId, "Тег addItem", 21, 63);
   AddItemCheck.SetChecked(true);
 
   MessagesPanel.Create(MainWindow, kMessagesPanelId, "Сообщения", {8, 176, 377, 217});
-  MessageLog.Create(MainWindow, MessagesPanel.hwnd(), kMessageLogId, {13, 21, 345, 177});
+  MessageLog.Create({MainWindow, MessagesPanel.hwnd()}, kMessageLogId, {13, 21, 345, 177});
   MessageLog.SetOnContextMenu([this](POINT where) { LogMenu.Show(MainWindow.hwnd(), where); });
 
   OperationsPanel.Create(MainWindow, kOperationsPanelId, "Операции", {8, 8, 209, 161});
-  const HWND operations = OperationsPanel.hwnd();
-  ChooseFolderButton.Create(MainWindow, operations, kChooseFolderButtonId, "Выбрать директорию",
+  const ui::Parent operations{MainWindow, OperationsPanel.hwnd()};
+  ChooseFolderButton.Create(operations, kChooseFolderButtonId, "Выбрать директорию",
                             {21, 49, 153, 22});
-  ShowFoundButton.Create(MainWindow, operations, kShowFoundButtonId, "Показать найденое",
-                         {21, 93, 153, 22});
-  SaveListButton.Create(MainWindow, operations, kSaveListButtonId, "Сохранить список",
-                        {21, 115, 153, 22});
-  ProcessAllButton.Create(MainWindow, operations, kProcessAllButtonId, "Обработать все",
-                          {21, 71, 153, 22});
-  LoadOneFileButton.Create(MainWindow, operations, kLoadOneFileButtonId, "Загрузить 1 файл",
-                           {21, 29, 153, 20});
+  ShowFoundButton.Create(operations, kShowFoundButtonId, "Показать найденое", {21, 93, 153, 22});
+  SaveListButton.Create(operations, kSaveListButtonId, "Сохранить список", {21, 115, 153, 22});
+  ProcessAllButton.Create(operations, kProcessAllButtonId, "Обработать все", {21, 71, 153, 22});
+  LoadOneFileButton.Create(operations, kLoadOneFileButtonId, "Загрузить 1 файл", {21, 29, 153, 20});
 
   FileDialog.SetOwner(MainWindow.hwnd());
   FolderDialog.SetOwner(MainWindow.hwnd());
@@ -75,8 +68,7 @@ MainForm::MainForm() {
 }
 
 void MainForm::WindowCreated() {
-  FoundFiles.Clear();
-  FileMask.Set(MaskEdit.Text());
+  FileMask = MaskEdit.Text();
   MainWindow.SetMessageHook([this](UINT message, WPARAM wParam, LPARAM lParam) {
     return BatchMessageHook(message, wParam, lParam);
   });
@@ -84,21 +76,14 @@ void MainForm::WindowCreated() {
 }
 
 void MainForm::AppendToLog(std::string_view text) {
-  MainWindow.RunOnWindowThread([this, text] {
-    std::string whole = MessageLog.Text();
-    whole.append(text);
-    MessageLog.SetText(whole);
-  });
+  std::string whole = MessageLog.Text();
+  whole.append(text);
+  MessageLog.SetText(whole);
 }
 
-void MainForm::ReplaceFirstLogLine(std::string_view text) {
-  MainWindow.RunOnWindowThread(
-      [this, text] { MessageLog.ReplaceRange(0, MessageLog.FirstLineEnd(), text); });
-}
+void MainForm::ReplaceFirstLogLine(std::string_view text) { MessageLog.ReplaceFirstLine(text); }
 
-void MainForm::ClearLog() {
-  MainWindow.RunOnWindowThread([this] { MessageLog.SetText({}); });
-}
+void MainForm::ClearLog() { MessageLog.SetText({}); }
 
 void MainForm::SetPanelsEnabled(bool enabled) {
   OperationsPanel.SetEnabled(enabled);
@@ -106,9 +91,8 @@ void MainForm::SetPanelsEnabled(bool enabled) {
 }
 
 void MainForm::EndProcess() {
-  // Taken for good: a conversion in the middle of its file finishes it first, and
-  // none starts another before the process is gone.
-  fileWorkMutex_.lock();
+  // A conversion in the middle of its write finishes it; none writes another.
+  StopFileWork();
   ExitProcess(0);
 }
 

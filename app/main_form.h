@@ -1,17 +1,22 @@
 #pragma once
 // The main window of the program: three panels with the command buttons, the
 // conditions and the message log, the two dialogs and the log's context menu.
-// The command handlers are its methods; the workers reach it through the
-// program-wide reference.
+// The command handlers are its methods.
+//
+// Threads: everything here runs on the window thread, except the bodies of the
+// workers. A worker is given its inputs as values when it starts and hands its
+// results back with MainWindow.Post; it never waits for the window thread, so
+// no worker can deadlock with it. The one thing the window thread shares with
+// the workers is FoundFiles, which guards itself.
 
 #include <windows.h>
 
-#include <atomic>
-#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/found_files.h"
+#include "rewrite/link_case.h"
 #include "ui/check_box.h"
 #include "ui/file_dialog.h"
 #include "ui/folder_dialog.h"
@@ -31,18 +36,13 @@ class MainForm {
   MainForm(const MainForm&) = delete;
   MainForm& operator=(const MainForm&) = delete;
 
-  // The three operations on the message log. Each may be called from any thread
-  // and takes effect as a whole on the window thread.
+  // The three operations on the message log, each done whole.
   void AppendToLog(std::string_view text);
   void ReplaceFirstLogLine(std::string_view text);
   void ClearLog();
 
-  // Bodies of the worker threads.
-  void RunSearch(FoundFileList::Generation generation, bool recursive);
-  void ConvertLastFile();
-
-  // Lets a file conversion in progress finish, then ends the process with exit
-  // code 0. The objects stay alive to the end, so no worker ever meets a released one.
+  // Lets a file write in progress finish, then ends the process with exit code
+  // 0. The objects stay alive to the end, so no worker ever meets a released one.
   [[noreturn]] void EndProcess();
 
   // The fields, in this order.
@@ -66,7 +66,19 @@ class MainForm {
   ui::FolderDialog FolderDialog;
   ui::PopupMenu LogMenu;
 
+  // Paths found by the last search; the search and conversion threads use it too.
+  FoundFileList FoundFiles;
+  // The file-name pattern for the next search.
+  std::string FileMask;
+
  private:
+  // What a conversion thread hands back: the count left after its file, or
+  // nothing when it found no file to convert; and whether a next file may come.
+  struct FileDone {
+    std::optional<std::size_t> remaining;
+    bool more = false;
+  };
+
   void WindowCreated();
 
   // Commands.
@@ -82,18 +94,23 @@ class MainForm {
   // The commands of the two panels do nothing during a batch, even when reached
   // past the disabled panels (BM_CLICK sent from another program).
   bool BatchRunning() const { return batchRunning_; }
-  void FinishSearch(FoundFileList::Generation generation);
+  void SearchFinished(FoundFileList::Generation generation);
   bool StartConversionThread();
-  // Window thread: the batch is over, both panels take input again.
+  void FileConverted(FileDone done);
+  // Writes the count a finished file handed back, if it is not written yet.
+  void ShowRemainingCount();
+  // The batch is over, both panels take input again.
   void EndBatch();
   void SetPanelsEnabled(bool enabled);
 
   // Set while a batch runs, from the command to the end of its last file.
-  std::atomic<bool> batchRunning_{false};
-  // Set while a conversion thread works on a file: one at a time.
-  std::atomic<bool> conversionRunning_{false};
-  // Held around each conversion's read-convert-write.
-  std::mutex fileWorkMutex_;
+  bool batchRunning_ = false;
+  // Set when a file is done and the next may start: only the WM_CONVERT_NEXT
+  // that follows it starts one, so a message sent from outside can neither start
+  // a second chain nor run outside a batch.
+  bool nextFileDue_ = false;
+  // The count of paths left after the last finished file, until it is written.
+  std::optional<std::size_t> countToShow_;
 };
 
 }  // namespace quellor

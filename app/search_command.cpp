@@ -1,10 +1,7 @@
 // Choosing a folder and searching it for the files a batch will convert.
 
-#include <cstdint>
-
 #include "app/log_texts.h"
 #include "app/main_form.h"
-#include "app/program_state.h"
 #include "app/worker_threads.h"
 #include "search/file_search.h"
 
@@ -15,32 +12,22 @@ void MainForm::ChooseFolder() {
   ClearLog();
   const FoundFileList::Generation generation = FoundFiles.BeginSearch();
   AppendToLog(SearchWarningText());
-  auto* argument = reinterpret_cast<void*>(static_cast<std::uintptr_t>(generation));
+  const auto search = AllFoldersCheck.IsChecked() ? &FindFilesRecursive : &FindFiles;
   const bool started =
-      StartWorker(AllFoldersCheck.IsChecked() ? RecursiveSearchThread : FlatSearchThread, argument);
+      StartWorker([this, search, generation, folder = FolderDialog.Path(), mask = FileMask] {
+        search(folder, mask, [this, generation](std::string path) {
+          return FoundFiles.Add(generation, std::move(path));
+        });
+        MainWindow.Post([this, generation] { SearchFinished(generation); });
+      });
   // A search that never ran has found nothing; a batch must not wait for it.
-  if (!started) FinishSearch(generation);
-}
-
-void MainForm::RunSearch(FoundFileList::Generation generation, bool recursive) {
-  const std::string folder = FolderDialog.Path();
-  const std::string mask = FileMask.Get();
-  const FoundPathSink sink = [generation](std::string path) {
-    return FoundFiles.Add(generation, std::move(path));
-  };
-  const auto search = recursive ? &FindFilesRecursive : &FindFiles;
-  search(folder, mask, sink);
-  FinishSearch(generation);
+  if (!started) SearchFinished(generation);
 }
 
 // Decided on the window thread, where a newer folder choice would also run, so a
 // superseded search can never put its count under the newer search's warning.
-void MainForm::FinishSearch(FoundFileList::Generation generation) {
-  MainWindow.RunOnWindowThread([this, generation] {
-    if (const auto count = FoundFiles.FinishSearch(generation)) {
-      AppendToLog(FoundCountLine(*count));
-    }
-  });
+void MainForm::SearchFinished(FoundFileList::Generation generation) {
+  if (const auto count = FoundFiles.FinishSearch(generation)) AppendToLog(FoundCountLine(*count));
 }
 
 }  // namespace quellor

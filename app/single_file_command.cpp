@@ -38,7 +38,7 @@ void MainForm::LoadOneFile() {
     if (!unreadable) {
       (void)UpdateFileAtPath(
           target, [](std::string& t) { t = LowerSrcValues(LowerHrefValues(std::move(t))); },
-          UpdateMode::kWrite);
+          UpdateMode::kWriteAlways);
     }
     return;
   }

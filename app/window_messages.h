@@ -4,7 +4,8 @@
 
 namespace quellor {
 
-// Posted by a conversion thread when it is done: start the next one.
+// Continues a batch: posted to the main window once a conversion thread has
+// handed back its file; BatchMessageHook then starts the next thread.
 constexpr UINT WM_CONVERT_NEXT = WM_USER + 123;
 
 }  // namespace quellor

@@ -1,48 +1,34 @@
 #include "app/worker_threads.h"
 
-#include <cstdint>
+#include <windows.h>
 
-#include "app/main_form.h"
-#include "app/program_state.h"
+#include <memory>
+
 #include "platform/win32_handles.h"
 
 namespace quellor {
 namespace {
 
-FoundFileList::Generation GenerationOf(void* argument) {
-  return static_cast<FoundFileList::Generation>(reinterpret_cast<std::uintptr_t>(argument));
+using Work = std::function<void()>;
+
+DWORD WINAPI RunWorker(void* argument) {
+  const std::unique_ptr<Work> work(static_cast<Work*>(argument));
+  try {
+    (*work)();
+  } catch (...) {
+    // No exception may leave a thread entry: a worker that fails just ends.
+  }
+  return 0;
 }
 
 }  // namespace
 
-bool StartWorker(LPTHREAD_START_ROUTINE routine, void* argument) {
-  const UniqueHandle thread(CreateThread(nullptr, 0, routine, argument, 0, nullptr));
-  return static_cast<bool>(thread);
-}
-
-// No exception may leave a thread entry: a worker that fails just ends.
-DWORD WINAPI FlatSearchThread(void* generation) {
-  try {
-    theMainForm->RunSearch(GenerationOf(generation), false);
-  } catch (...) {
-  }
-  return 0;
-}
-
-DWORD WINAPI RecursiveSearchThread(void* generation) {
-  try {
-    theMainForm->RunSearch(GenerationOf(generation), true);
-  } catch (...) {
-  }
-  return 0;
-}
-
-DWORD WINAPI ConvertLastFileThread(void* /*unused*/) {
-  try {
-    theMainForm->ConvertLastFile();
-  } catch (...) {
-  }
-  return 0;
+bool StartWorker(std::function<void()> work) {
+  auto owned = std::make_unique<Work>(std::move(work));
+  const UniqueHandle thread(CreateThread(nullptr, 0, &RunWorker, owned.get(), 0, nullptr));
+  if (!thread) return false;
+  owned.release();  // NOLINT(bugprone-unused-return-value): the thread owns it now
+  return true;
 }
 
 }  // namespace quellor

@@ -42,8 +42,9 @@ struct UpdateOutcome {
 using TextTransform = std::function<void(std::string& text)>;
 
 // kDryRun reads and transforms but writes nothing: kReplaced then means "would
-// be replaced".
-enum class UpdateMode { kWrite, kDryRun };
+// be replaced". kWriteAlways writes the text back even when it did not change
+// (the window's batch rewrites every file it converts).
+enum class UpdateMode { kWrite, kWriteAlways, kDryRun };
 
 // Whether the new text differs from the old is decided here, against the file
 // itself, so that the caller never needs a second copy of a big text.

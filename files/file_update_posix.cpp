@@ -62,7 +62,8 @@ UpdateOutcome UpdateFile(const Folder& folder, const std::string& name,
   const auto oldSize = static_cast<std::size_t>(opened.before.st_size);
   if (FileFailure failure = Transform(transform, text)) return Failed(failure);
   // Compared with the file itself, so no second copy of the text is ever held.
-  if (text.size() == oldSize && FileHolds(opened.fd.get(), 0, text.data(), text.size())) {
+  if (mode != UpdateMode::kWriteAlways && text.size() == oldSize &&
+      FileHolds(opened.fd.get(), 0, text.data(), text.size())) {
     return {UpdateStatus::kUnchanged, {}};
   }
   if (mode == UpdateMode::kDryRun) return {UpdateStatus::kReplaced, {}};

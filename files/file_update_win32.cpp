@@ -49,7 +49,8 @@ UpdateOutcome UpdateFile(const Folder& folder, const std::string& name,
     }
     const std::string original = *text;
     transform(*text);
-    if (*text == original) return {UpdateStatus::kUnchanged, {}};
+    if (mode != UpdateMode::kWriteAlways && *text == original)
+      return {UpdateStatus::kUnchanged, {}};
     if (mode == UpdateMode::kDryRun) return {UpdateStatus::kReplaced, {}};
     const WriteResult result = TryWriteWholeFile(path, *text);
     if (result != WriteResult::kWritten) return Failed(FailureOf(result, ::GetLastError()));

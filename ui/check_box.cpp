@@ -2,10 +2,9 @@
 
 namespace quellor::ui {
 
-void CheckBox::Create(Window& form, HWND parent, int id, std::string_view caption, int left,
-                      int top) {
+void CheckBox::Create(Parent parent, int id, std::string_view caption, int left, int top) {
   const SIZE text = MeasureText(caption, DefaultControlFont());
-  CreateChild(form, parent, id, "BUTTON", caption, BS_AUTOCHECKBOX, 0,
+  CreateChild(parent, id, "BUTTON", caption, BS_AUTOCHECKBOX, 0,
               {left, top, text.cx + kBoxWidth, text.cy});
 }
 

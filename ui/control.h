@@ -1,7 +1,8 @@
 #pragma once
 // What every child control of our windows shares: its handle, a stable control
-// ID, the font, and the hooks through which its parent form hands it the
-// notifications the control sends upwards.
+// ID, the font, its text, an optional window-colour background, and the hooks
+// through which its parent form hands it the notifications the control sends
+// upwards.
 
 #include <windows.h>
 
@@ -19,6 +20,13 @@ struct Placement {
   int height = 0;
 };
 
+// Where a control goes: the form that hands it its notifications, and the
+// window it sits on (the form itself or one of its panels).
+struct Parent {
+  Window& form;
+  HWND hwnd;
+};
+
 class Control {
  public:
   Control() = default;
@@ -28,20 +36,30 @@ class Control {
 
   HWND hwnd() const { return hwnd_; }
 
+  // The whole text (WM_GETTEXT), as bytes.
+  std::string Text() const;
+  // Sets the whole text (WM_SETTEXT).
+  void SetText(std::string_view text);
+  // Paint the background in the system window colour (COLOR_WINDOW).
+  void UseWindowColour() { windowColour_ = true; }
+
   // WM_COMMAND notification codes (BN_CLICKED, EN_CHANGE, ...) sent by this control.
   virtual void OnNotification(UINT /*code*/) {}
   // WM_CTLCOLOR* for this control: a brush to paint it with, or nullptr for the
   // system's default colours.
-  virtual HBRUSH OnColor(HDC /*dc*/) { return nullptr; }
+  HBRUSH OnColor(HDC dc) const;
 
  protected:
   // Creates the control as a visible child of parent, in the default font, and
-  // registers it with form so that its notifications reach it. The window owns the
-  // control's HWND and destroys it with itself; this object never does.
-  void CreateChild(Window& form, HWND parent, int id, const char* windowClass,
-                   std::string_view text, DWORD style, DWORD exStyle, Placement where);
+  // registers it with the form so that its notifications reach it. The window owns
+  // the control's HWND and destroys it with itself; this object never does.
+  void CreateChild(Parent parent, int id, const char* windowClass, std::string_view text,
+                   DWORD style, DWORD exStyle, Placement where);
 
   HWND hwnd_ = nullptr;
+
+ private:
+  bool windowColour_ = false;
 };
 
 // The font every control is given. A child window created with CreateWindowEx
@@ -52,8 +70,5 @@ HFONT DefaultControlFont();
 
 // Width and height of text as drawn in font.
 SIZE MeasureText(std::string_view text, HFONT font);
-
-// The whole text of a window (WM_GETTEXT), as bytes.
-std::string WindowText(HWND hwnd);
 
 }  // namespace quellor::ui

@@ -21,14 +21,8 @@ bool FolderDialog::Show() {
   if (!chosen) return false;
   std::array<char, MAX_PATH> path{};
   if (!SHGetPathFromIDListA(chosen.get(), path.data())) return false;
-  std::lock_guard<std::mutex> lock(pathMutex_);
   path_.assign(path.data());
   return true;
-}
-
-std::string FolderDialog::Path() const {
-  std::lock_guard<std::mutex> lock(pathMutex_);
-  return path_;
 }
 
 }  // namespace quellor::ui

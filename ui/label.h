@@ -9,7 +9,7 @@ namespace quellor::ui {
 
 class Label : public Control {
  public:
-  void Create(Window& form, HWND parent, int id, std::string_view caption, int left, int top);
+  void Create(Parent parent, int id, std::string_view caption, int left, int top);
 };
 
 }  // namespace quellor::ui

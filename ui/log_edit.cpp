@@ -1,31 +1,40 @@
 #include "ui/log_edit.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
-
-#include "ui/line_edit.h"
-#include "ui/tab_filter.h"
 
 namespace quellor::ui {
 namespace {
-constexpr UINT_PTR kSubclassId = 3;
-}
 
-void LogEdit::Create(Window& form, HWND parent, int id, Placement where) {
-  CreateChild(form, parent, id, "EDIT", "",
+constexpr UINT_PTR kRepaintTimer = 0x51;
+// A few screen updates a second keep a running count readable and cost little.
+constexpr UINT kRepaintDelayMs = 100;
+
+// Keeps a window from drawing while it changes, as the default handling of
+// WM_SETREDRAW does: WS_VISIBLE is taken away for the moment, nothing is hidden
+// or invalidated. Wine's edit control answers WM_SETREDRAW itself without that
+// default handling, and its scroll bars go on redrawing at every change, so the
+// default handling is called directly.
+class Undrawn {
+ public:
+  explicit Undrawn(HWND hwnd) : hwnd_(hwnd) { DefWindowProcA(hwnd_, WM_SETREDRAW, FALSE, 0); }
+  Undrawn(const Undrawn&) = delete;
+  Undrawn& operator=(const Undrawn&) = delete;
+  ~Undrawn() { DefWindowProcA(hwnd_, WM_SETREDRAW, TRUE, 0); }
+
+ private:
+  HWND hwnd_;
+};
+
+}  // namespace
+
+void LogEdit::Create(Parent parent, int id, Placement where) {
+  CreateChild(parent, id, "EDIT", "",
               ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL,
               WS_EX_CLIENTEDGE, where);
   if (hwnd_ == nullptr) return;
   // The default limit (32K) would silently cut long logs.
   SendMessageA(hwnd_, EM_SETLIMITTEXT, 0, 0);
-  DropTabCharacters(hwnd_);
-  SetWindowSubclass(hwnd_, &LogEdit::Subclass, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
-}
-
-void LogEdit::SetText(std::string_view text) {
-  const std::string copy(text);
-  SetWindowTextA(hwnd_, copy.c_str());
+  procedure_.Install(hwnd_, &LogEdit::Procedure, this);
 }
 
 std::size_t LogEdit::FirstLineEnd() const {
@@ -36,14 +45,32 @@ std::size_t LogEdit::FirstLineEnd() const {
   return length > 0 ? static_cast<std::size_t>(length) : 0;
 }
 
-void LogEdit::ReplaceRange(std::size_t begin, std::size_t end, std::string_view text) {
+void LogEdit::ReplaceFirstLine(std::string_view text) {
   const std::string copy(text);
-  SendMessageA(hwnd_, EM_SETSEL, static_cast<WPARAM>(begin), static_cast<LPARAM>(end));
-  SendMessageA(hwnd_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(copy.c_str()));
-  SendMessageA(hwnd_, EM_SCROLLCARET, 0, 0);
+  // Drawn at once, every change redraws both scroll bars, which under Wine costs
+  // several milliseconds, far more than a batch's file; undrawn it costs a tenth
+  // of one. The edit still keeps its scroll positions, and the repaint brings the
+  // screen, scroll bars included, up to date.
+  {
+    const Undrawn undrawn(hwnd_);
+    SendMessageA(hwnd_, EM_SETSEL, 0, static_cast<LPARAM>(FirstLineEnd()));
+    SendMessageA(hwnd_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(copy.c_str()));
+    SendMessageA(hwnd_, EM_SCROLLCARET, 0, 0);
+  }
+  RepaintSoon();
 }
 
-HBRUSH LogEdit::OnColor(HDC dc) { return windowColour_ ? WindowColourBrush(dc) : nullptr; }
+// Resetting a running timer would put the repaint off for as long as the
+// replacements keep coming: one is started only when none is due.
+void LogEdit::RepaintSoon() {
+  if (repaintDue_) return;
+  repaintDue_ = SetTimer(hwnd_, kRepaintTimer, kRepaintDelayMs, nullptr) != 0;
+  if (!repaintDue_) RepaintNow();
+}
+
+void LogEdit::RepaintNow() {
+  RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+}
 
 // From the keyboard (Shift+F10, the menu key) the menu opens at the end of the
 // selection, or at the nearest point of the visible area when that is scrolled away.
@@ -67,10 +94,21 @@ POINT LogEdit::KeyboardMenuPosition() const {
   return where;
 }
 
-LRESULT CALLBACK LogEdit::Subclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                   UINT_PTR /*id*/, DWORD_PTR self) {
-  auto* log = reinterpret_cast<LogEdit*>(self);  // NOLINT(performance-no-int-to-ptr)
+LRESULT CALLBACK LogEdit::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* log = OwnProcedure::OwnerOf<LogEdit>(hwnd);
   switch (message) {
+    case WM_CHAR:
+      // No keyboard navigation here, and no tab characters either.
+      if (wParam == '\t') return 0;
+      break;
+    case WM_TIMER:
+      if (wParam == kRepaintTimer) {
+        KillTimer(hwnd, kRepaintTimer);
+        log->repaintDue_ = false;
+        log->RepaintNow();
+        return 0;
+      }
+      break;
     case WM_CONTEXTMENU:
       if (log->onContextMenu_) {
         POINT where{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
@@ -83,13 +121,10 @@ LRESULT CALLBACK LogEdit::Subclass(HWND hwnd, UINT message, WPARAM wParam, LPARA
         return 0;
       }
       break;
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(hwnd, &LogEdit::Subclass, kSubclassId);
-      break;
     default:
       break;
   }
-  return DefSubclassProc(hwnd, message, wParam, lParam);
+  return log->procedure_.CallClass(hwnd, message, wParam, lParam);
 }
 
 }  // namespace quellor::ui

@@ -1,20 +1,13 @@
 #include "ui/panel.h"
 
-#include <commctrl.h>
-
 #include "ui/window.h"
 
 namespace quellor::ui {
-namespace {
-constexpr UINT_PTR kSubclassId = 1;
-}
 
 void Panel::Create(Window& form, int id, std::string_view caption, Placement where) {
-  CreateChild(form, form.hwnd(), id, "STATIC", caption, SS_CENTER | WS_DLGFRAME, 0, where);
-  if (hwnd_ != nullptr) {
-    SetWindowSubclass(hwnd_, &Panel::Forward, kSubclassId,
-                      reinterpret_cast<DWORD_PTR>(form.hwnd()));
-  }
+  CreateChild({form, form.hwnd()}, id, "STATIC", caption, SS_CENTER | WS_DLGFRAME, 0, where);
+  form_ = form.hwnd();
+  if (hwnd_ != nullptr) procedure_.Install(hwnd_, &Panel::Forward, this);
 }
 
 void Panel::SetEnabled(bool enabled) {
@@ -24,8 +17,8 @@ void Panel::SetEnabled(bool enabled) {
   RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-LRESULT CALLBACK Panel::Forward(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                UINT_PTR /*id*/, DWORD_PTR form) {
+LRESULT CALLBACK Panel::Forward(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto* panel = OwnProcedure::OwnerOf<Panel>(hwnd);
   switch (message) {
     case WM_COMMAND:
     case WM_CTLCOLOREDIT:
@@ -33,15 +26,11 @@ LRESULT CALLBACK Panel::Forward(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORSCROLLBAR:
-      // NOLINTNEXTLINE(performance-no-int-to-ptr): the form's handle rides in the ref data
-      return SendMessageA(reinterpret_cast<HWND>(form), message, wParam, lParam);
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(hwnd, &Panel::Forward, kSubclassId);
-      break;
+      return SendMessageA(panel->form_, message, wParam, lParam);
     default:
       break;
   }
-  return DefSubclassProc(hwnd, message, wParam, lParam);
+  return panel->procedure_.CallClass(hwnd, message, wParam, lParam);
 }
 
 }  // namespace quellor::ui

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ui/control.h"
+#include "ui/own_procedure.h"
 
 namespace quellor::ui {
 
@@ -15,11 +16,12 @@ class Panel : public Control {
  public:
   void Create(Window& form, int id, std::string_view caption, Placement where);
   void SetEnabled(bool enabled);
-  bool IsEnabled() const { return IsWindowEnabled(hwnd_) != FALSE; }
 
  private:
-  static LRESULT CALLBACK Forward(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                  UINT_PTR id, DWORD_PTR form);
+  static LRESULT CALLBACK Forward(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+  OwnProcedure procedure_;
+  HWND form_ = nullptr;
 };
 
 }  // namespace quellor::ui

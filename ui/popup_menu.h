@@ -19,9 +19,10 @@ class PopupMenu {
   // Shows the menu at a screen point and waits for the user; runs the chosen
   // item's handler, or nothing when the menu is left.
   void Show(HWND owner, POINT where);
-  HMENU handle() const { return menu_ ? menu_->get() : nullptr; }
 
  private:
+  HMENU handle() const { return menu_ ? menu_->get() : nullptr; }
+
   std::unique_ptr<UniqueMenu> menu_;
   std::vector<std::function<void()>> handlers_;
 };

@@ -2,9 +2,8 @@
 
 namespace quellor::ui {
 
-void PushButton::Create(Window& form, HWND parent, int id, std::string_view caption,
-                        Placement where) {
-  CreateChild(form, parent, id, "BUTTON", caption, BS_PUSHBUTTON, 0, where);
+void PushButton::Create(Parent parent, int id, std::string_view caption, Placement where) {
+  CreateChild(parent, id, "BUTTON", caption, BS_PUSHBUTTON, 0, where);
 }
 
 void PushButton::OnNotification(UINT code) {

@@ -10,7 +10,7 @@ namespace quellor::ui {
 
 class PushButton : public Control {
  public:
-  void Create(Window& form, HWND parent, int id, std::string_view caption, Placement where);
+  void Create(Parent parent, int id, std::string_view caption, Placement where);
   void SetOnClick(std::function<void()> onClick) { onClick_ = std::move(onClick); }
   void OnNotification(UINT code) override;
 

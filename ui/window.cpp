@@ -10,8 +10,8 @@ namespace {
 constexpr char kWindowClass[] = "QuellorMainWindow";
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD kExStyle = 0;
-// Carries a waiting thread's request to the window's thread.
-constexpr UINT kRunRequestMessage = WM_APP + 1;
+// Tells the window's thread that tasks are queued for it.
+constexpr UINT kRunTasksMessage = WM_APP + 1;
 
 bool RegisterWindowClass(HICON icon, HICON smallIcon, WNDPROC procedure) {
   WNDCLASSEXA windowClass{};
@@ -42,7 +42,6 @@ bool Window::Create(std::string_view caption, int left, int top, int clientWidth
   if (!RegisterWindowClass(icon, smallIcon, &Window::Procedure)) return false;
   RECT frame{0, 0, clientWidth, clientHeight};
   AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
-  threadId_ = GetCurrentThreadId();
   const std::string text(caption);
   return CreateWindowExA(kExStyle, kWindowClass, text.c_str(), kStyle, left, top,
                          frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
@@ -54,10 +53,6 @@ void Window::AttachEmptyMenuBar() {
   if (bar != nullptr && !SetMenu(hwnd_, bar)) DestroyMenu(bar);
 }
 
-void Window::SetMessageHandler(UINT message, MessageHandler handler) {
-  handlers_[message] = std::move(handler);
-}
-
 void Window::ShowNormal() {
   ShowWindow(hwnd_, SW_SHOWNORMAL);
   UpdateWindow(hwnd_);
@@ -65,19 +60,13 @@ void Window::ShowNormal() {
 
 void Window::RegisterControl(HWND control, Control* object) { controls_[control] = object; }
 
-bool Window::RunOnWindowThread(const std::function<void()>& action) {
-  if (GetCurrentThreadId() == threadId_) {
-    action();
-    return true;
-  }
+void Window::Post(Task task) {
   {
-    std::lock_guard<std::mutex> lock(requestsMutex_);
-    requests_.insert(&action);
+    std::lock_guard<std::mutex> lock(tasksMutex_);
+    tasks_.push_back(std::move(task));
   }
-  SendMessageA(hwnd_, kRunRequestMessage, 0, reinterpret_cast<LPARAM>(&action));
-  std::lock_guard<std::mutex> lock(requestsMutex_);
-  // Still listed: the window never took it up.
-  return requests_.erase(&action) == 0;
+  // One message per task: a lost or early message leaves no task stranded.
+  PostMessageA(hwnd_, kRunTasksMessage, 0, 0);
 }
 
 LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -112,8 +101,9 @@ LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
       OnActivate(wParam);
       return 0;
-    case kRunRequestMessage:
-      return OnRunRequest(lParam);
+    case kRunTasksMessage:
+      RunPostedTasks();
+      return 0;
     case WM_DESTROY:
       if (isMainWindow_) PostQuitMessage(0);
       return 0;
@@ -126,10 +116,6 @@ LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     default:
       break;
-  }
-  if (message >= WM_USER) {
-    auto handler = handlers_.find(message);
-    if (handler != handlers_.end()) return handler->second(wParam, lParam);
   }
   return DefWindowProcA(hwnd_, message, wParam, lParam);
 }
@@ -167,15 +153,19 @@ void Window::OnActivate(WPARAM wParam) {
   }
 }
 
-LRESULT Window::OnRunRequest(LPARAM lParam) {
-  const auto* action = reinterpret_cast<const std::function<void()>*>(lParam);
+void Window::RunPostedTasks() {
+  std::deque<Task> due;
   {
-    std::lock_guard<std::mutex> lock(requestsMutex_);
-    // Taken off the list so that a repeated message cannot run it twice.
-    if (requests_.erase(action) == 0) return 0;
+    std::lock_guard<std::mutex> lock(tasksMutex_);
+    due.swap(tasks_);
   }
-  (*action)();
-  return 0;
+  for (const Task& task : due) {
+    try {
+      task();
+    } catch (...) {
+      // A failed task must not cost the ones queued behind it.
+    }
+  }
 }
 
 }  // namespace quellor::ui

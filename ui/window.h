@@ -1,14 +1,14 @@
 #pragma once
 // The top-level window: caption, screen position, client size, resizable frame,
 // icon and an empty menu bar. Its procedure offers every message to a hook first,
-// hands control notifications to the control objects, and runs requests that
-// other threads make of it on its own thread.
+// hands control notifications to the control objects, and runs the tasks that
+// other threads post to it.
 
 #include <windows.h>
 
+#include <deque>
 #include <functional>
 #include <mutex>
-#include <set>
 #include <string_view>
 #include <unordered_map>
 
@@ -20,7 +20,7 @@ class Window {
  public:
   // Returns true when it has handled the message completely.
   using MessageHook = std::function<bool(UINT message, WPARAM wParam, LPARAM lParam)>;
-  using MessageHandler = std::function<LRESULT(WPARAM wParam, LPARAM lParam)>;
+  using Task = std::function<void()>;
 
   Window() = default;
   Window(const Window&) = delete;
@@ -38,17 +38,16 @@ class Window {
   // A menu bar without items; the outer size stays as it is.
   void AttachEmptyMenuBar();
   void SetMessageHook(MessageHook hook) { hook_ = std::move(hook); }
-  // A handler for one of the program's private messages (WM_USER and up).
-  void SetMessageHandler(UINT message, MessageHandler handler);
   // The control that gets the focus at the window's first activation.
   void SetFirstFocus(HWND control) { lastFocus_ = control; }
   void ShowNormal();
 
   void RegisterControl(HWND control, Control* object);
 
-  // Runs action on the window's thread while the caller waits; on that thread it
-  // just calls it. False when it did not run: the window is gone.
-  bool RunOnWindowThread(const std::function<void()>& action);
+  // From any thread: task runs later on the window's thread, in posting order.
+  // The caller never waits, so a worker cannot deadlock with the window. Once the
+  // window is gone the task never runs.
+  void Post(Task task);
 
  private:
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -56,19 +55,17 @@ class Window {
   LRESULT OnCommand(WPARAM wParam, LPARAM lParam);
   LRESULT OnControlColor(UINT message, WPARAM wParam, LPARAM lParam);
   void OnActivate(WPARAM wParam);
-  LRESULT OnRunRequest(LPARAM lParam);
+  void RunPostedTasks();
 
   HWND hwnd_ = nullptr;
-  DWORD threadId_ = 0;
   bool isMainWindow_ = false;
   HWND lastFocus_ = nullptr;
   MessageHook hook_;
-  std::unordered_map<UINT, MessageHandler> handlers_;
   std::unordered_map<HWND, Control*> controls_;
-  // Requests of waiting threads; a pointer in a message is only followed when it
-  // is listed here, so a message forged by another process cannot reach memory.
-  std::mutex requestsMutex_;
-  std::set<const std::function<void()>*> requests_;
+  // The tasks travel here, not in the message: a message forged by another
+  // process can at most run the queued tasks early, never reach memory.
+  std::mutex tasksMutex_;
+  std::deque<Task> tasks_;
 };
 
 }  // namespace quellor::ui

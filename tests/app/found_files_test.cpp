@@ -22,22 +22,13 @@ TEST(FoundFileList, KeepsSearchOrderAndRefusesSupersededSearch) {
   EXPECT_EQ(list.Count(), 0u);
   EXPECT_FALSE(list.Add(first, "C:\\A\\3.txt"));
   EXPECT_TRUE(list.Add(second, "C:\\B\\1.txt"));
+  // A removal that finds nothing to remove only reports the list's state.
+  const FoundFileList::Taken nothing{second, 99, "none"};
   EXPECT_EQ(list.FinishSearch(first), std::nullopt);
-  EXPECT_TRUE(list.SearchRunning());
+  EXPECT_TRUE(list.Remove(nothing).searchRunning) << "an old search's end ends the new one";
   EXPECT_EQ(list.FinishSearch(second), std::optional<std::size_t>(1));
-  EXPECT_FALSE(list.SearchRunning());
+  EXPECT_FALSE(list.Remove(nothing).searchRunning);
   EXPECT_EQ(list.Snapshot(), (Paths{"C:\\B\\1.txt"}));
-}
-
-TEST(FoundFileList, ClearEndsTheSearchThatFedIt) {
-  FoundFileList list;
-  const auto search = list.BeginSearch();
-  list.Add(search, "a");
-  list.Clear();
-  EXPECT_EQ(list.Count(), 0u);
-  EXPECT_FALSE(list.SearchRunning());
-  EXPECT_FALSE(list.Add(search, "b"));
-  EXPECT_EQ(list.WaitForLast(), std::nullopt);
 }
 
 TEST(FoundFileList, BatchConsumesFromTheEnd) {

@@ -65,6 +65,14 @@ TEST(UpdateFile, OneFileInEachSituation) {
        FileProblem::kNone,
        "old",
        {"page.txt"}},
+      {"the window's batch writes the same bytes back all the same",
+       nullptr,
+       [](std::string&) {},
+       UpdateMode::kWriteAlways,
+       UpdateStatus::kReplaced,
+       FileProblem::kNone,
+       "old",
+       {"page.txt"}},
       {"a dry run writes nothing",
        nullptr,
        Uppercase,
@@ -129,6 +137,8 @@ TEST(UpdateFile, OneFileInEachSituation) {
     EXPECT_EQ(RawRead(page), c.after);
     if (c.status != UpdateStatus::kReplaced || c.mode == UpdateMode::kDryRun) {
       EXPECT_EQ(ModifiedSeconds(page), 1000000000) << "the file was rewritten";
+    } else {
+      EXPECT_NE(ModifiedSeconds(page), 1000000000) << "the file was not rewritten";
     }
     EXPECT_EQ(scratch.Names(), c.names);
     ::chmod(page.c_str(), 0644);

@@ -263,6 +263,31 @@ TEST_F(BatchTest, StrayConvertNextWithAnEmptyListDoesNothing) {
   EXPECT_EQ(ReadBytes(page), ApplyPasses(Page(0), {}));
 }
 
+// Messages sent from outside in the middle of a batch must not start a second
+// chain beside it: two threads would then work on the same last file.
+TEST_F(BatchTest, StrayConvertNextDuringABatchStartsNoSecondChain) {
+  constexpr int kFiles = 200;
+  for (int i = 0; i < kFiles; ++i) Put("f" + std::to_string(i) + ".txt", Page(i));
+  ASSERT_EQ(app_.Search(folder_.path()), size_t{kFiles});
+  const std::string rest = "Подождите!\r\n" + FoundLine(kFiles);
+  SendClick(app_.controls().process_all);
+  int posted = 0;
+  while (!app_.PanelsEnabled()) {
+    PostMessageA(app_.window(), kConvertNext, 0, 0);
+    ++posted;
+    Sleep(1);
+  }
+  EXPECT_GT(posted, 10) << "the batch ended too soon: enlarge it";
+  Sleep(200);
+  Settle(app_.window());
+  EXPECT_EQ(app_.Log(), RemainingLine(0) + rest);
+  for (int i = 0; i < kFiles; ++i) {
+    EXPECT_EQ(ReadBytes(folder_.Join("f" + std::to_string(i) + ".txt")), ApplyPasses(Page(i), {}))
+        << i;
+  }
+  EXPECT_EQ(EntryCount(folder_.path()), size_t{kFiles}) << "no stray temporary file";
+}
+
 // A batch long enough to work the window while it runs.
 class LongBatchTest : public BatchTest {
  protected:
