@@ -1,0 +1,257 @@
+#include "files/replace_win32.h"
+
+#include "files/keep_metadata_win32.h"
+#include "files/native_files_win32.h"
+#include "files/temporary_sibling.h"
+
+namespace quellor {
+namespace {
+
+constexpr DWORD kLeftAlone =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+// Others may read along and our own rename may replace the name; nobody writes.
+constexpr ULONG kReadersOnly = FILE_SHARE_READ | FILE_SHARE_DELETE;
+constexpr ULONG kAnyone = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Requests of at most 1 GB, so that any size fits a DWORD on 64-bit builds.
+constexpr std::size_t kMaxRequest = std::size_t{1} << 30;
+
+bool QueryState(HANDLE file, FileState& state) {
+  FILE_BASIC_INFO basic{};
+  FILE_STANDARD_INFO standard{};
+  if (!::GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) ||
+      !::GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard) ||
+      !FileIndex(file, state.index)) {
+    return false;
+  }
+  state.size = standard.EndOfFile;
+  state.creationTime = basic.CreationTime;
+  state.lastWriteTime = basic.LastWriteTime;
+  state.changeTime = basic.ChangeTime;
+  state.attributes = basic.FileAttributes;
+  state.links = standard.NumberOfLinks;
+  state.deletePending = standard.DeletePending != FALSE;
+  return true;
+}
+
+// Every count is compared: on a full disk Wine's WriteFile can report success
+// having written only part of the request.
+DWORD WriteExactly(HANDLE file, const char* data, std::size_t size) {
+  while (size > 0) {
+    const DWORD request = static_cast<DWORD>(size < kMaxRequest ? size : kMaxRequest);
+    DWORD written = 0;
+    if (!::WriteFile(file, data, request, &written, nullptr)) return ::GetLastError();
+    if (written != request) return ERROR_DISK_FULL;
+    data += written;
+    size -= written;
+  }
+  return 0;
+}
+
+// Wine follows its Unix links even when asked not to, and shows them as plain
+// files: a file reached through a link resolves to another name than the
+// folder's own followed by the name asked for.
+bool ReachedThroughLink(HANDLE folder, HANDLE file, const std::wstring& name) {
+  const std::wstring folderName = ResolvedName(folder);
+  const std::wstring fileName = ResolvedName(file);
+  if (folderName.empty() || fileName.empty()) return false;
+  std::wstring expected = folderName;
+  if (expected.back() != L'\\') expected += L'\\';
+  expected += name;
+  return ::CompareStringOrdinal(expected.c_str(), static_cast<int>(expected.size()),
+                                fileName.c_str(), static_cast<int>(fileName.size()),
+                                TRUE) != CSTR_EQUAL;
+}
+
+// The new text on its way: removed again unless it has taken the target's name.
+class TemporaryFile {
+ public:
+  // Creates a fresh temporary name beside name; 0 or a Win32 error.
+  DWORD Create(HANDLE folder, const std::string& name) {
+    const RelativeOpen how{GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC, 0, FILE_CREATE,
+                           FILE_NON_DIRECTORY_FILE};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      name_ = WideName(TemporarySiblingName(name, ::GetCurrentProcessId()));
+      const DWORD error = OpenRelative(folder, name_, how, handle_);
+      if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return error;
+    }
+    return ERROR_FILE_EXISTS;
+  }
+  TemporaryFile() = default;
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  ~TemporaryFile() {
+    if (!handle_ || renamed_) return;
+    FILE_DISPOSITION_INFO remove{TRUE};
+    ::SetFileInformationByHandle(handle_.get(), FileDispositionInfo, &remove, sizeof remove);
+  }
+
+  HANDLE get() const { return handle_.get(); }
+  const std::wstring& name() const { return name_; }
+
+  // Writes the whole text and puts it on disk; 0 or a Win32 error.
+  DWORD Fill(std::string_view text) {
+    if (const DWORD error = WriteExactly(handle_.get(), text.data(), text.size())) return error;
+    return ::FlushFileBuffers(handle_.get()) ? 0 : ::GetLastError();
+  }
+
+  DWORD RenameTo(HANDLE folder, const std::wstring& target, RenameRule rule) {
+    const DWORD error = RenameRelative(handle_.get(), folder, target, rule);
+    renamed_ = error == 0;
+    return error;
+  }
+
+ private:
+  UniqueHandle handle_;
+  std::wstring name_;
+  bool renamed_ = false;
+};
+
+// Whether name in folder is still the file we hold, and unchanged: checked as
+// late as the system lets us, just before the rename.
+FileFailure CheckStillOurs(HANDLE folder, const OpenedFile& opened) {
+  FileState now;
+  if (!QueryState(opened.handle.get(), now)) return FailureFromError(::GetLastError());
+  if (now.deletePending) return {FileProblem::kVanished, 0};
+  if (!SameContentState(opened.before, now)) return {FileProblem::kChanged, 0};
+  UniqueHandle atName;
+  const RelativeOpen how{FILE_READ_ATTRIBUTES, kAnyone, FILE_OPEN, FILE_OPEN_REPARSE_POINT};
+  const DWORD error = OpenRelative(folder, opened.name, how, atName);
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_DELETE_PENDING) {
+    return {FileProblem::kVanished, 0};
+  }
+  if (error != 0) return FailureFromError(error);
+  unsigned long long index = 0;
+  if (!FileIndex(atName.get(), index)) return FailureFromError(::GetLastError());
+  if (index != opened.before.index) return {FileProblem::kChanged, 0};
+  return {};
+}
+
+// A failed classic rename: another program opening the file in the meantime is
+// the likely cause, and is what the user needs to hear.
+FileFailure RenameFailure(HANDLE folder, const std::wstring& name, DWORD error) {
+  if (error == ERROR_ACCESS_DENIED) {
+    UniqueHandle probe;
+    const RelativeOpen how{FILE_READ_DATA, 0, FILE_OPEN, FILE_OPEN_REPARSE_POINT};
+    if (OpenRelative(folder, name, how, probe) == ERROR_SHARING_VIOLATION) {
+      return {FileProblem::kLocked, 0};
+    }
+  }
+  return FailureFromError(error);
+}
+
+}  // namespace
+
+bool SameContentState(const FileState& before, const FileState& now) {
+  return before.index == now.index && before.size.QuadPart == now.size.QuadPart &&
+         before.lastWriteTime.QuadPart == now.lastWriteTime.QuadPart &&
+         before.changeTime.QuadPart == now.changeTime.QuadPart;
+}
+
+OpenedFile OpenInFolder(HANDLE folder, const std::string& name, OpenPurpose purpose) {
+  OpenedFile opened;
+  opened.name = WideName(name);
+  if (IsNameWin32Rewrites(name)) {
+    opened.failure = {FileProblem::kNotRegularFile, 0};
+    return opened;
+  }
+  if (opened.name.empty()) {
+    opened.failure = {FileProblem::kNotFound, ERROR_NO_UNICODE_TRANSLATION};
+    return opened;
+  }
+  ACCESS_MASK access = FILE_READ_DATA | FILE_READ_ATTRIBUTES;
+  if (purpose == OpenPurpose::kReplace) access |= READ_CONTROL;
+  const RelativeOpen how{access, kReadersOnly, FILE_OPEN, FILE_OPEN_REPARSE_POINT};
+  if (const DWORD error = OpenRelative(folder, opened.name, how, opened.handle)) {
+    opened.failure = FailureFromError(error);
+    return opened;
+  }
+  FileState& state = opened.before;
+  if (!QueryState(opened.handle.get(), state)) {
+    opened.failure = FailureFromError(::GetLastError());
+  } else if (state.attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    opened.failure = {FileProblem::kNotRegularFile, 0};
+  } else if ((state.attributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+             ReachedThroughLink(folder, opened.handle.get(), opened.name)) {
+    opened.failure = {FileProblem::kSymbolicLink, 0};
+  } else if (state.deletePending) {
+    opened.failure = {FileProblem::kVanished, 0};
+  } else if (purpose == OpenPurpose::kReplace) {
+    // Wine empties a hidden or system file on an open for writing, and root
+    // writes over read-only ones: they are decided here, on attributes alone.
+    if (state.attributes & kLeftAlone) {
+      opened.failure = {FileProblem::kReadOnly, 0};
+    } else if (state.links > 1) {
+      opened.failure = {FileProblem::kHardLinks, 0};
+    }
+  }
+  if (opened.failure) opened.handle.Reset();
+  return opened;
+}
+
+bool ReadExactlyAt(HANDLE file, unsigned long long offset, char* buffer, std::size_t size) {
+  while (size > 0) {
+    const DWORD request = static_cast<DWORD>(size < kMaxRequest ? size : kMaxRequest);
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD read = 0;
+    if (!::ReadFile(file, buffer, request, &read, &at)) return false;
+    if (read == 0) {
+      ::SetLastError(0);  // an early end: the file shrank
+      return false;
+    }
+    buffer += read;
+    offset += read;
+    size -= read;
+  }
+  return true;
+}
+
+FileFailure ReplaceWithText(HANDLE folder, OpenedFile& opened, std::string_view text) {
+  TemporaryFile temporary;
+  if (const DWORD error = temporary.Create(
+          folder, std::string(NarrowName(opened.name.data(), opened.name.size())))) {
+    return FailureFromError(error);
+  }
+  if (const DWORD error = temporary.Fill(text)) return FailureFromError(error);
+  if (FileFailure failure = KeepMetadata(opened, folder, temporary.name(), temporary.get())) {
+    return failure;
+  }
+  if (FileFailure failure = CheckStillOurs(folder, opened)) return failure;
+  // Where the system can replace a file that is open, the old one stays locked
+  // against writers until the very end.
+  DWORD error = temporary.RenameTo(folder, opened.name, RenameRule::kReplaceOpenTarget);
+  if (error == ERROR_NOT_SUPPORTED) {
+    // Elsewhere an open target cannot be replaced: let go of it at the last
+    // moment, so that only a writer in the next few system calls goes unseen.
+    opened.handle.Reset();
+    error = temporary.RenameTo(folder, opened.name, RenameRule::kReplace);
+    if (error != 0) return RenameFailure(folder, opened.name, error);
+  } else if (error != 0) {
+    return FailureFromError(error);
+  }
+  opened.handle.Reset();
+  return {};
+}
+
+FileFailure CreateWithText(HANDLE folder, const std::string& name, std::string_view text) {
+  const std::wstring wideName = WideName(name);
+  if (IsNameWin32Rewrites(name)) return {FileProblem::kNotRegularFile, 0};
+  if (wideName.empty()) return {FileProblem::kNotFound, ERROR_NO_UNICODE_TRANSLATION};
+  TemporaryFile temporary;
+  if (const DWORD error = temporary.Create(folder, name)) return FailureFromError(error);
+  if (const DWORD error = temporary.Fill(text)) return FailureFromError(error);
+  // The dot name makes Wine show the new file as hidden until it is renamed.
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = FILE_ATTRIBUTE_ARCHIVE;
+  ::SetFileInformationByHandle(temporary.get(), FileBasicInfo, &basic, sizeof basic);
+  const DWORD error = temporary.RenameTo(folder, wideName, RenameRule::kNoReplace);
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+    return {FileProblem::kChanged, 0};
+  }
+  return FailureFromError(error);
+}
+
+}  // namespace quellor
