@@ -29,7 +29,7 @@ status=$?
 [ "$status" = 1 ] || fail "in-place exit status $status, expected 1"
 [ "$(cat "$dir/files/a.js")" = 'addItem("A","b.htm","C")' ] || fail "a.js holds $(cat "$dir/files/a.js")"
 [ ! -e "$dir/files/none.htm" ] || fail "a missing file was created"
-grep -q 'none.htm: cannot read' "$dir/err" || fail "no read error reported: $(cat "$dir/err")"
+grep -q 'none.htm: no such file or folder' "$dir/err" || fail "no read error reported: $(cat "$dir/err")"
 tr -d '\r' <"$dir/err" | grep -qx '1 converted, 1 unchanged, 1 failed' || fail "summary: $(cat "$dir/err")"
 
 # A tree whose links lead back into it.
