@@ -44,5 +44,28 @@ listed=$(timeout 60 "$wine_exec" "$exe" --list -r "$(win "$tree")" | tr -d '\r' 
 run -r "$(win "$tree")" >/dev/null 2>"$dir/err"
 tr -d '\r' <"$dir/err" | grep -qx '4 converted, 0 unchanged, 0 failed' || fail "tree conversion: $(cat "$dir/err")"
 
+# Ctrl+C (Wine turns SIGINT into it) in the middle of a run: the file in hand is
+# finished, no temporary file stays, each page is wholly old or wholly new, and
+# the summary counts what was done. The signal waits for the first converted page.
+site=$dir/site
+mkdir "$site"
+for i in $(seq 1 1500); do printf 'href="PAGE.HTM" %0400d' 0 >"$site/p$i.htm"; done
+run --mask='*.htm' -r "$(win "$site")" >/dev/null 2>"$dir/err" &
+runner=$!
+for _ in $(seq 600); do [ -n "$(grep -L PAGE "$site"/p*.htm | head -1)" ] && break; sleep 0.05; done
+# The program's own process carries its Windows command line (Z:\...).
+kill -INT "$(pgrep -f '^Z:.*quellor-cli\.exe --mask=\*\.htm -r' | head -1)" 2>/dev/null
+wait "$runner"
+status=$?
+[ "$status" = 58 ] || fail "interrupted run exit status $status, expected 58 (STATUS_CONTROL_C_EXIT)"
+leftover=$(ls -A "$site" | grep -v '^p[0-9]*\.htm$')
+[ -z "$leftover" ] || fail "left behind: $leftover"
+converted=$(grep -L PAGE "$site"/p*.htm | wc -l)
+whole=$(grep -lx 'href="page.htm" 0*' "$site"/p*.htm | wc -l)
+[ "$converted" = "$whole" ] || fail "$converted pages changed, $whole of them whole"
+[ "$converted" -lt 1500 ] || fail "the run was not interrupted"
+tr -d '\r' <"$dir/err" | grep -qx "$converted converted, 0 unchanged, 0 failed" ||
+  fail "interrupted summary ($converted converted): $(cat "$dir/err")"
+
 [ "$failed" = 0 ] && echo "all passed"
 exit "$failed"
