@@ -99,7 +99,8 @@ UpdateOutcome UpdateFile(const Folder& folder, const std::string& name,
   if (mode == UpdateMode::kDryRun) return {UpdateStatus::kReplaced, {}};
   const WritePass pass;
   if (!pass.entered()) return Failed({FileProblem::kStopped, 0});
-  if (FileFailure failure = ReplaceWithText(folderHandle, opened, text)) return Failed(failure);
+  if (FileFailure failure = ReplaceWithText(folderHandle, name, opened, text))
+    return Failed(failure);
   return {UpdateStatus::kReplaced, {}};
 }
 

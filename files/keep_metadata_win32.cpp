@@ -79,26 +79,31 @@ void EnableRestorePrivilegeOnce() {
   });
 }
 
+// The owner decides who may change the file's access list, so a file whose owner
+// cannot be kept is left alone. The group means little on Windows and is kept
+// where we may.
 FileFailure KeepOwnerAndGroup(const SecurityDescriptor& old, HANDLE folder,
                               const std::wstring& temporaryName, HANDLE replacement) {
   SecurityDescriptor fresh;
   if (const DWORD error = fresh.Read(replacement)) {
     return {FileProblem::kOwnerNotKept, static_cast<int>(error)};
   }
-  if (SameSid(old.owner(), fresh.owner()) && SameSid(old.group(), fresh.group())) return {};
-  EnableRestorePrivilegeOnce();
+  const bool ownerDiffers = !SameSid(old.owner(), fresh.owner());
+  if (!ownerDiffers && SameSid(old.group(), fresh.group())) return {};
+  if (ownerDiffers) EnableRestorePrivilegeOnce();
   // Changing them takes a right the writing handle was not opened with: asking
-  // for it at creation could have failed the create where no owner changes.
+  // for it at creation could have failed the create where nothing changes.
+  // Backup intent is what lets the restore privilege grant it.
   UniqueHandle owning;
   const RelativeOpen how{WRITE_OWNER, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         FILE_OPEN, FILE_NON_DIRECTORY_FILE};
+                         FILE_OPEN, FILE_NON_DIRECTORY_FILE | FILE_OPEN_FOR_BACKUP_INTENT};
   DWORD error = OpenRelative(folder, temporaryName, how, owning);
   if (error == 0) {
     error = ::SetSecurityInfo(owning.get(), SE_FILE_OBJECT,
                               OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION, old.owner(),
                               old.group(), nullptr, nullptr);
   }
-  if (error != 0) return {FileProblem::kOwnerNotKept, static_cast<int>(error)};
+  if (error != 0 && ownerDiffers) return {FileProblem::kOwnerNotKept, static_cast<int>(error)};
   return {};
 }
 

@@ -128,8 +128,8 @@ FileFailure CheckStillOurs(HANDLE folder, const OpenedFile& opened) {
   return {};
 }
 
-// A failed classic rename: another program opening the file in the meantime is
-// the likely cause, and is what the user needs to hear.
+// A refused rename: another program holding the file without letting it be
+// replaced is the likely cause, and is what the user needs to hear.
 FileFailure RenameFailure(HANDLE folder, const std::wstring& name, DWORD error) {
   if (error == ERROR_ACCESS_DENIED) {
     UniqueHandle probe;
@@ -209,12 +209,10 @@ bool ReadExactlyAt(HANDLE file, unsigned long long offset, char* buffer, std::si
   return true;
 }
 
-FileFailure ReplaceWithText(HANDLE folder, OpenedFile& opened, std::string_view text) {
+FileFailure ReplaceWithText(HANDLE folder, const std::string& name, OpenedFile& opened,
+                            std::string_view text) {
   TemporaryFile temporary;
-  if (const DWORD error = temporary.Create(
-          folder, std::string(NarrowName(opened.name.data(), opened.name.size())))) {
-    return FailureFromError(error);
-  }
+  if (const DWORD error = temporary.Create(folder, name)) return FailureFromError(error);
   if (const DWORD error = temporary.Fill(text)) return FailureFromError(error);
   if (FileFailure failure = KeepMetadata(opened, folder, temporary.name(), temporary.get())) {
     return failure;
@@ -228,11 +226,9 @@ FileFailure ReplaceWithText(HANDLE folder, OpenedFile& opened, std::string_view 
     // moment, so that only a writer in the next few system calls goes unseen.
     opened.handle.Reset();
     error = temporary.RenameTo(folder, opened.name, RenameRule::kReplace);
-    if (error != 0) return RenameFailure(folder, opened.name, error);
-  } else if (error != 0) {
-    return FailureFromError(error);
   }
   opened.handle.Reset();
+  if (error != 0) return RenameFailure(folder, opened.name, error);
   return {};
 }
 

@@ -48,7 +48,8 @@ bool ReadExactlyAt(HANDLE file, unsigned long long offset, char* buffer, std::si
 // Replaces the file opened by OpenInFolder(kReplace) with text, keeping its
 // attributes, creation time and security, unless it changed or vanished
 // meanwhile. The file's handle is closed on return.
-FileFailure ReplaceWithText(HANDLE folder, OpenedFile& opened, std::string_view text);
+FileFailure ReplaceWithText(HANDLE folder, const std::string& name, OpenedFile& opened,
+                            std::string_view text);
 
 // Creates name with text, never replacing anything that appears meanwhile.
 FileFailure CreateWithText(HANDLE folder, const std::string& name, std::string_view text);

@@ -51,7 +51,7 @@ WriteResult WriteWholeFileThroughTemporary(const std::string& path, std::string_
     return ResultOf(CreateWithText(folder, located.name, text));
   }
   if (opened.failure) return ResultOf(opened.failure);
-  return ResultOf(ReplaceWithText(folder, opened, text));
+  return ResultOf(ReplaceWithText(folder, located.name, opened, text));
 }
 
 }  // namespace quellor
