@@ -85,7 +85,7 @@ std::string FinalPathOf(HANDLE file) {
 
 UpdateOutcome UpdateFile(const Folder& folder, const std::string& name,
                          const TextTransform& transform, UpdateMode mode) {
-  const auto folderHandle = reinterpret_cast<HANDLE>(folder.handle());
+  const auto folderHandle = HandleOf(folder);
   OpenedFile opened = OpenInFolder(
       folderHandle, name, mode == UpdateMode::kWrite ? OpenPurpose::kReplace : OpenPurpose::kRead);
   if (opened.failure) return Failed(opened.failure);
@@ -116,12 +116,11 @@ LocatedFile LocateFile(const std::string& path) {
   UniqueHandle file;
   const RelativeOpen how{FILE_READ_ATTRIBUTES,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_OPEN, 0};
-  if (OpenRelative(reinterpret_cast<HANDLE>(opening.folder->handle()), WideName(name), how, file) !=
-      0) {
+  if (OpenRelative(HandleOf(*opening.folder), WideName(name), how, file) != 0) {
     return {std::move(opening.folder), std::move(name), {}};  // the update says why
   }
   const std::wstring resolved = ResolvedName(file.get());
-  std::wstring expected = ResolvedName(reinterpret_cast<HANDLE>(opening.folder->handle()));
+  std::wstring expected = ResolvedName(HandleOf(*opening.folder));
   if (expected.empty() || expected.back() != L'\\') expected += L'\\';
   expected += WideName(name);
   if (resolved.empty() ||

@@ -76,7 +76,7 @@ EntryKind KindOf(DWORD attributes) {
 
 }  // namespace
 
-Folder::~Folder() { ::CloseHandle(reinterpret_cast<HANDLE>(handle_)); }
+Folder::~Folder() { ::CloseHandle(HandleOf(*this)); }
 
 FolderOpening OpenFolder(const std::string& path) {
   // Backup semantics is what lets CreateFile open a folder at all.
@@ -93,8 +93,7 @@ FolderOpening OpenSubfolder(const SharedFolder& parent, const std::string& name,
   RelativeOpen how{kFolderAccess, kFolderSharing, FILE_OPEN, FILE_DIRECTORY_FILE};
   if (links == LinkRule::kDoNotFollow) how.options |= FILE_OPEN_REPARSE_POINT;
   UniqueHandle handle;
-  if (const DWORD error =
-          OpenRelative(reinterpret_cast<HANDLE>(parent->handle()), wideName, how, handle)) {
+  if (const DWORD error = OpenRelative(HandleOf(*parent), wideName, how, handle)) {
     return {nullptr, FolderOpenFailure(error)};
   }
   if (links == LinkRule::kDoNotFollow) {
@@ -107,7 +106,7 @@ FolderOpening OpenSubfolder(const SharedFolder& parent, const std::string& name,
     }
     // Wine follows its Unix links even here and shows them as plain folders: a
     // folder reached by a link resolves to a name that is not the parent's + name.
-    const std::wstring parentName = ResolvedName(reinterpret_cast<HANDLE>(parent->handle()));
+    const std::wstring parentName = ResolvedName(HandleOf(*parent));
     const std::wstring childName = ResolvedName(handle.get());
     std::wstring expected = parentName;
     if (expected.empty() || expected.back() != L'\\') expected += L'\\';
@@ -127,16 +126,15 @@ FileFailure ListFolder(const Folder& folder, const std::string& pattern,
   const RelativeOpen how{FILE_LIST_DIRECTORY,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_OPEN,
                          FILE_DIRECTORY_FILE};
-  if (const DWORD error =
-          OpenRelative(reinterpret_cast<HANDLE>(folder.handle()), std::wstring(), how, listing)) {
+  if (const DWORD error = OpenRelative(HandleOf(folder), std::wstring(), how, listing)) {
     return {FileProblem::kNotListable, static_cast<int>(error)};
   }
   const bool everything = MatchesEverything(pattern);
-  std::vector<LONGLONG> buffer(64 * 1024 / sizeof(LONGLONG));  // aligned for the records
-  const DWORD bufferBytes = static_cast<DWORD>(buffer.size() * sizeof(LONGLONG));
+  constexpr DWORD kBufferBytes = 64 * 1024;
+  std::vector<LONGLONG> buffer(kBufferBytes / sizeof(LONGLONG));  // aligned for the records
   FolderEntry found;
   FILE_INFO_BY_HANDLE_CLASS request = FileFullDirectoryRestartInfo;
-  while (::GetFileInformationByHandleEx(listing.get(), request, buffer.data(), bufferBytes)) {
+  while (::GetFileInformationByHandleEx(listing.get(), request, buffer.data(), kBufferBytes)) {
     request = FileFullDirectoryInfo;
     const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
     for (;;) {

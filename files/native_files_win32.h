@@ -9,9 +9,16 @@
 #include <string>
 
 #include "files/file_failure.h"
+#include "files/folder.h"
 #include "platform/win32_handles.h"
 
 namespace quellor {
+
+// The folder's handle as the system takes it: folder.h keeps it as a number so
+// that the header stays free of windows.h.
+inline HANDLE HandleOf(const Folder& folder) {
+  return reinterpret_cast<HANDLE>(folder.handle());  // NOLINT(performance-no-int-to-ptr)
+}
 
 // Names are in the ANSI code page everywhere else in the program. Empty when
 // name cannot be converted.

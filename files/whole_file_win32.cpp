@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "files/file_update.h"
+#include "files/native_files_win32.h"
 #include "files/read_into_text.h"
 #include "files/replace_win32.h"
 #include "files/whole_file.h"
@@ -45,7 +46,7 @@ std::optional<std::string> TryReadWholeFile(const std::string& path) {
 WriteResult WriteWholeFileThroughTemporary(const std::string& path, std::string_view text) {
   const LocatedFile located = LocateFile(path);
   if (!located.folder) return ResultOf(located.failure);
-  const auto folder = reinterpret_cast<HANDLE>(located.folder->handle());
+  const auto folder = HandleOf(*located.folder);
   OpenedFile opened = OpenInFolder(folder, located.name, OpenPurpose::kReplace);
   if (opened.failure.problem == FileProblem::kNotFound) {
     return ResultOf(CreateWithText(folder, located.name, text));
