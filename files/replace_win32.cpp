@@ -108,13 +108,8 @@ class TemporaryFile {
   bool renamed_ = false;
 };
 
-// Whether name in folder is still the file we hold, and unchanged: checked as
-// late as the system lets us, just before the rename.
-FileFailure CheckStillOurs(HANDLE folder, const OpenedFile& opened) {
-  FileState now;
-  if (!QueryState(opened.handle.get(), now)) return FailureFromError(::GetLastError());
-  if (now.deletePending) return {FileProblem::kVanished, 0};
-  if (!SameContentState(opened.before, now)) return {FileProblem::kChanged, 0};
+// Whether name in folder still leads to the file we read.
+FileFailure CheckNameStillOurs(HANDLE folder, const OpenedFile& opened) {
   UniqueHandle atName;
   const RelativeOpen how{FILE_READ_ATTRIBUTES, kAnyone, FILE_OPEN, FILE_OPEN_REPARSE_POINT};
   const DWORD error = OpenRelative(folder, opened.name, how, atName);
@@ -126,6 +121,16 @@ FileFailure CheckStillOurs(HANDLE folder, const OpenedFile& opened) {
   if (!FileIndex(atName.get(), index)) return FailureFromError(::GetLastError());
   if (index != opened.before.index) return {FileProblem::kChanged, 0};
   return {};
+}
+
+// Whether the file we hold is unchanged and still at its name: checked as late
+// as the system lets us, just before the rename.
+FileFailure CheckStillOurs(HANDLE folder, const OpenedFile& opened) {
+  FileState now;
+  if (!QueryState(opened.handle.get(), now)) return FailureFromError(::GetLastError());
+  if (now.deletePending) return {FileProblem::kVanished, 0};
+  if (!SameContentState(opened.before, now)) return {FileProblem::kChanged, 0};
+  return CheckNameStillOurs(folder, opened);
 }
 
 // A refused rename: another program holding the file without letting it be
@@ -224,7 +229,10 @@ FileFailure ReplaceWithText(HANDLE folder, const std::string& name, OpenedFile& 
   if (error == ERROR_NOT_SUPPORTED) {
     // Elsewhere an open target cannot be replaced: let go of it at the last
     // moment, so that only a writer in the next few system calls goes unseen.
+    // A removal another program asked for while we held the file happens now
+    // (Wine cannot show it any earlier), and must not be undone by our rename.
     opened.handle.Reset();
+    if (FileFailure failure = CheckNameStillOurs(folder, opened)) return failure;
     error = temporary.RenameTo(folder, opened.name, RenameRule::kReplace);
   }
   opened.handle.Reset();

@@ -86,7 +86,7 @@ TEST(UpdateFileOnWindows, OneFileInEachSituation) {
     UpdateMode mode;
     UpdateStatus status;
     FileProblem problem;
-    const char* after;  // page.txt afterwards
+    const char* after;  // page.txt afterwards; nullptr: gone
     Names names;        // the folder afterwards
   } cases[] = {
       {"a changed text replaces the file",
@@ -217,7 +217,7 @@ TEST(UpdateFileOnWindows, AnotherProgramBetweenReadAndReplace) {
     const char* what;
     std::function<void(const ScratchFolder&)> meanwhile;  // runs between read and replace
     FileProblem problem;
-    const char* after;  // page.txt afterwards
+    const char* after;  // page.txt afterwards; nullptr: gone
     Names names;
   } cases[] = {
       {"a writer is kept out until the replace",
@@ -240,6 +240,11 @@ TEST(UpdateFileOnWindows, AnotherProgramBetweenReadAndReplace) {
        FileProblem::kChanged,
        "theirs",
        {"page.bak", "page.txt"}},
+      {"the file is removed: it is not recreated",
+       [](const ScratchFolder& f) { EXPECT_TRUE(::DeleteFileA(f.File("page.txt").c_str())); },
+       FileProblem::kVanished,
+       nullptr,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -255,7 +260,9 @@ TEST(UpdateFileOnWindows, AnotherProgramBetweenReadAndReplace) {
         },
         UpdateMode::kWrite);
     EXPECT_EQ(outcome.failure.problem, c.problem);
-    EXPECT_EQ(RawRead(scratch.File("page.txt")), c.after);
+    if (c.after != nullptr) {
+      EXPECT_EQ(RawRead(scratch.File("page.txt")), c.after);
+    }
     EXPECT_EQ(scratch.Names(), c.names);
   }
 }
