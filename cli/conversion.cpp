@@ -14,6 +14,7 @@
 #include "cli/interruption.h"
 #include "cli/standard_streams.h"
 #include "files/file_update.h"
+#include "files/temporary_sibling.h"
 
 namespace quellor {
 namespace {
@@ -75,7 +76,19 @@ bool VisitPaths(const CliOptions& options, Tally& tally,
         tally.Fail(path, located.failure);
         continue;
       }
-      found.push_back({std::move(located.folder), std::move(located.name), false});
+      if (located.folder->path() + located.name == path) {
+        found.push_back({std::move(located.folder), std::move(located.name), EntryKind::kFile});
+      } else {
+        // A link: shown as named, converted where it leads.
+        const std::string folder = FolderOfPath(path);
+        FolderOpening opening = OpenFolder(folder);
+        if (!opening.folder) {
+          tally.Fail(path, opening.failure);
+          continue;
+        }
+        found.push_back(
+            {std::move(opening.folder), path.substr(folder.size()), EntryKind::kLinkToFile});
+      }
     } else {
       tally.Fail(path, opening.failure);
       continue;
@@ -150,8 +163,13 @@ void ConvertFoundFile(const FoundFile& file, const CliOptions& options, Tally& t
     text = ApplyPasses(std::move(text), options.passes);
   };
   const UpdateMode mode = options.dryRun ? UpdateMode::kDryRun : UpdateMode::kWrite;
+  if (file.kind == EntryKind::kOther) {
+    // Opening a device can act on it (a tape rewinds): never opened at all.
+    tally.Fail(file.Path(), {FileProblem::kNotRegularFile, 0});
+    return;
+  }
   // A file listed under a link is converted where the link leads.
-  const UpdateOutcome outcome = file.throughLink
+  const UpdateOutcome outcome = file.kind == EntryKind::kLinkToFile
                                     ? UpdateFileAtPath(file.Path(), transform, mode)
                                     : UpdateFile(*file.folder, file.name, transform, mode);
   switch (outcome.status) {

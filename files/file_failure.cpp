@@ -11,6 +11,8 @@ const char* ProblemText(FileProblem problem) {
       return "read-only";
     case FileProblem::kPermissionDenied:
       return "permission denied";
+    case FileProblem::kFolderNotWritable:
+      return "permission denied: its folder does not let us write the new text beside it";
     case FileProblem::kLocked:
       return "in use by another program";
     case FileProblem::kChanged:

@@ -8,11 +8,12 @@ namespace quellor {
 
 enum class FileProblem {
   kNone,
-  kReadOnly,          // no write permission bit at all, or a read-only volume
-  kPermissionDenied,  // the system refused us access
-  kLocked,            // another program holds it (Windows sharing, a running program)
-  kChanged,           // another program changed it between our read and our replace
-  kVanished,          // it was removed while we worked on it; it is not recreated
+  kReadOnly,           // no write permission bit at all, or a read-only volume
+  kPermissionDenied,   // the system refused us access
+  kFolderNotWritable,  // the new text cannot be created beside the file
+  kLocked,             // another program holds it (Windows sharing, a running program)
+  kChanged,            // another program changed it between our read and our replace
+  kVanished,           // it was removed while we worked on it; it is not recreated
   kNotFound,
   kDiskFull,  // no space, or the quota is used up
   kTooLarge,  // larger than this process can hold, or than the system allows

@@ -54,8 +54,8 @@ FileFailure Transform(const TextTransform& transform, std::string& text) {
 UpdateOutcome UpdateFile(const Folder& folder, const std::string& name,
                          const TextTransform& transform, UpdateMode mode) {
   const int folderFd = static_cast<int>(folder.handle());
-  const OpenedFile opened = OpenInFolder(
-      folderFd, name, mode == UpdateMode::kWrite ? OpenPurpose::kReplace : OpenPurpose::kRead);
+  // A file that will not change is only read: it needs no right to be written.
+  const OpenedFile opened = OpenInFolder(folderFd, name, OpenPurpose::kRead);
   if (opened.failure) return Failed(opened.failure);
   std::string text;
   if (FileFailure failure = ReadWhole(opened, text)) return Failed(failure);
@@ -66,6 +66,7 @@ UpdateOutcome UpdateFile(const Folder& folder, const std::string& name,
     return {UpdateStatus::kUnchanged, {}};
   }
   if (mode == UpdateMode::kDryRun) return {UpdateStatus::kReplaced, {}};
+  if (FileFailure failure = CheckReplaceable(folderFd, name, opened)) return Failed(failure);
   const WritePass pass;
   if (!pass.entered()) return Failed({FileProblem::kStopped, 0});
   if (FileFailure failure = ReplaceWithText(folderFd, name, opened, text)) return Failed(failure);

@@ -38,6 +38,7 @@ class TemporaryFile {
         name_ = std::move(name);
         return {};
       }
+      if (errno == EACCES || errno == EPERM) return {FileProblem::kFolderNotWritable, 0};
       if (errno != EEXIST) return FailureFromErrno(errno);
     }
     return {FileProblem::kOther, EEXIST};
@@ -106,33 +107,31 @@ FileFailure ConfirmExchange(int folderFd, TemporaryFile& temporary, const Opened
 
 OpenedFile OpenInFolder(int folderFd, const std::string& name, OpenPurpose purpose) {
   OpenedFile opened;
-  // Opening for writing is how the system tells whether we may change the file;
   // O_NONBLOCK only keeps a named pipe from hanging the open.
-  const int access = purpose == OpenPurpose::kReplace ? O_RDWR : O_RDONLY;
   opened.fd = UniqueFd(
-      ::openat(folderFd, name.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!opened.fd) {
-    const int error = errno;
-    opened.failure = FailureFromErrno(error);
-    struct stat info {};
-    if (error == EACCES && purpose == OpenPurpose::kReplace &&
-        ::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-        (info.st_mode & 0222) == 0) {
-      opened.failure = {FileProblem::kReadOnly, 0};
-    }
-    return opened;
-  }
-  if (::fstat(opened.fd.get(), &opened.before) != 0) {
+      ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!opened.fd || ::fstat(opened.fd.get(), &opened.before) != 0) {
     opened.failure = FailureFromErrno(errno);
   } else if (!S_ISREG(opened.before.st_mode)) {
     opened.failure = {FileProblem::kNotRegularFile, 0};
-  } else if (purpose == OpenPurpose::kReplace && (opened.before.st_mode & 0222) == 0) {
-    // No write bit at all means read-only, also for root, who may open it anyway.
-    opened.failure = {FileProblem::kReadOnly, 0};
-  } else if (purpose == OpenPurpose::kReplace && opened.before.st_nlink > 1) {
-    opened.failure = {FileProblem::kHardLinks, 0};
+  } else if (purpose == OpenPurpose::kReplace) {
+    opened.failure = CheckReplaceable(folderFd, name, opened);
   }
   return opened;
+}
+
+FileFailure CheckReplaceable(int folderFd, const std::string& name, const OpenedFile& opened) {
+  // No write bit at all means read-only, also for root, who may write it anyway.
+  if ((opened.before.st_mode & 0222) == 0) return {FileProblem::kReadOnly, 0};
+  if (opened.before.st_nlink > 1) return {FileProblem::kHardLinks, 0};
+  // Opening for writing is how the system tells whether we may change the file
+  // (permissions, ACLs, a read-only volume, a running program); only files about
+  // to change are asked, so that watchers see no write on the others.
+  const UniqueFd probe(
+      ::openat(folderFd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  // Should the name lead elsewhere by now, the last check before the replace
+  // tells.
+  return probe ? FileFailure{} : FailureFromErrno(errno);
 }
 
 FileFailure ReplaceWithText(int folderFd, const std::string& name, const OpenedFile& opened,

@@ -21,9 +21,13 @@ struct OpenedFile {
   FileFailure failure;
 };
 
-// Opens name in the folder without following a link. For kReplace it also rules
-// out what must stay untouched (no write bit, other hard links, no access).
+// Opens name for reading in the folder without following a link. For kReplace
+// it also runs CheckReplaceable.
 OpenedFile OpenInFolder(int folderFd, const std::string& name, OpenPurpose purpose);
+
+// Rules out what must stay untouched: no write bit, other hard links, no right
+// to write it.
+FileFailure CheckReplaceable(int folderFd, const std::string& name, const OpenedFile& opened);
 
 // Replaces the file opened by OpenInFolder(kReplace) with text, keeping its
 // metadata, unless it changed or vanished meanwhile.

@@ -29,9 +29,6 @@ WriteResult TryWriteWholeFile(const std::string& path, std::string_view text);
 // Silent form: the caller does not learn whether the write took place.
 void WriteWholeFile(const std::string& path, std::string_view text);
 
-// A short English description for command-line messages.
-const char* DescribeWriteResult(WriteResult result);
-
 // Ends the process's writing: writes already under way on other threads are
 // finished first, every later one changes nothing and gives kFailed. Call it as
 // the program ends, so that closing the window in the middle of a batch leaves

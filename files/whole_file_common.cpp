@@ -73,18 +73,4 @@ void StopWritingFiles() { Gate().Close(); }
 
 void ResumeWritingFiles() { Gate().Reopen(); }
 
-const char* DescribeWriteResult(WriteResult result) {
-  switch (result) {
-    case WriteResult::kWritten:
-      return "written";
-    case WriteResult::kProtected:
-      return "read-only, hidden or system file";
-    case WriteResult::kLocked:
-      return "in use by another program";
-    case WriteResult::kFailed:
-      break;
-  }
-  return "write failed";
-}
-
 }  // namespace quellor

@@ -16,6 +16,7 @@ WriteResult ResultOf(const FileFailure& failure) {
       return WriteResult::kWritten;
     case FileProblem::kReadOnly:
     case FileProblem::kPermissionDenied:
+    case FileProblem::kFolderNotWritable:
       return WriteResult::kProtected;
     case FileProblem::kLocked:
       return WriteResult::kLocked;

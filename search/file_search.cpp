@@ -46,7 +46,7 @@ class TreeWalk {
   }
 
   bool Found(const SharedFolder& folder, const FolderEntry& entry) {
-    return found_(FoundFile{folder, entry.name, entry.kind == EntryKind::kLinkToFile});
+    return found_(FoundFile{folder, entry.name, entry.kind});
   }
 
   void List(const Folder& folder, const std::string& pattern,

@@ -15,9 +15,10 @@ namespace quellor {
 struct FoundFile {
   SharedFolder folder;
   std::string name;
-  // Listed under a link to a file: converting it means resolving the link
-  // (LocateFile), since the file itself lies elsewhere.
-  bool throughLink = false;
+  // kFile; kLinkToFile when listed under a link (converting it means resolving
+  // the link with LocateFile, since the file itself lies elsewhere); kOther for
+  // a device, pipe or socket, which is listed but must never be opened.
+  EntryKind kind = EntryKind::kFile;
 
   std::string Path() const { return folder->path() + name; }
 };

@@ -56,6 +56,16 @@ held() {
   held_pid=$!
 }
 finish_held() { wait "$held_pid"; status=$?; }
+# Every hold above comes after the temporary file is made: waiting for it to
+# appear is waiting until the CLI is held.
+wait_until_held() {
+  for _ in $(seq 100); do
+    no_temporary "$work/site" || return 0
+    sleep 0.05
+  done
+  echo "FAIL: the CLI never reached the held call"
+  failures=$((failures + 1))
+}
 
 new_site() {
   rm -rf "$work/site" "$work/outside"
@@ -73,6 +83,11 @@ check "links are not followed by default" status_is 0
 check "the folder behind a link is untouched" holds "$work/outside/page.htm" "$mixed"
 check "the site's own file is converted" holds "$work/site/sub/page.htm" "$lowered"
 check "links stay links" test -L "$work/site/out" -a -L "$work/site/file.htm"
+run -n "$work/site/file.htm"
+check "a link named by the user is shown as named" holds "$work/out" "$work/site/file.htm"
+run "$work/site/file.htm"
+check "... and converted where it leads" holds "$work/outside/page.htm" "$lowered"
+check "... staying a link" test -L "$work/site/file.htm"
 
 new_site
 ln -s ../outside "$work/site/out"
@@ -89,7 +104,7 @@ new_site
 mkdir -m 700 "$work/private"
 printf '%s' "$mixed" >"$work/private/page.htm"
 held flistxattr 2 -r --mask='*.htm' "$work/site"
-sleep 1
+wait_until_held
 mv "$work/site/sub" "$work/site/moved"
 ln -s ../private "$work/site/sub"
 finish_held
@@ -105,7 +120,7 @@ while read -r call action left message; do
   new_site
   page=$work/site/sub/page.htm
   held "$call" 2 "$page"
-  sleep 1
+  wait_until_held
   case $action in
     append) printf ' appended' >>"$page" ;;
     save) printf 'saved' >"$work/site/sub/new" && mv "$work/site/sub/new" "$page" ;;
@@ -134,7 +149,7 @@ page=$work/site/sub/page.htm
 printf '<a href="A.HTM"><img src="B.GIF">' >"$page"
 held flistxattr 2 --passes=href "$page"
 first_pid=$held_pid
-sleep 0.5
+wait_until_held
 "$cli" --passes=src "$page" 2>"$work/err2"
 second=$?
 wait "$first_pid"
@@ -159,6 +174,45 @@ check "an unlistable folder fails the run" status_is 1
 check "the unlistable folder is named, with the reason" said "closed.*cannot be listed (Permission denied)"
 check "it counts as a failure, the rest is converted" said "^1 converted, 0 unchanged, 1 failed"
 
+# A device found by the search is named but never opened: opening one can act on it.
+new_site
+mknod "$work/site/null.htm" c 1 3
+strace -f -o "$work/trace" -e trace=open,openat "$cli" --mask='*.htm' "$work/site" >/dev/null 2>"$work/err"
+check "a device is reported" said "null.htm: not a regular file"
+check "a device is never opened" not_grep null.htm "$work/trace"
+
+# A file deeper than the longest path the system takes is still reached, through
+# the folders' handles.
+rm -rf "$work/deep"
+long=$(printf 'n%.0s' $(seq 200))
+deep=$work/deep
+for _ in $(seq 22); do deep=$deep/$long; done
+mkdir -p "$deep"
+(cd "$work/deep" && for _ in $(seq 22); do cd "$long"; done && printf '%s' "$mixed" >page.htm)
+run -r --mask='*.htm' "$work/deep"
+check "a path over 4096 bytes is converted" said "^1 converted, 0 unchanged, 0 failed"
+rm -rf "$work/deep"
+
+# As another user, each refusal says why and changes nothing.
+while read -r owner mode folder_owner says; do
+  new_site
+  page=$work/site/sub/page.htm
+  chown nobody:"$group" "$work/site"
+  chown "$folder_owner" "$work/site/sub"
+  chown "$owner" "$page"
+  chmod "$mode" "$page"
+  run_as_nobody "$page"
+  check "$owner $mode in a folder of $folder_owner: fails" status_is 1
+  check "$owner $mode in a folder of $folder_owner: says \"$says\"" said "page.htm: $says"
+  check "$owner $mode in a folder of $folder_owner: unchanged" holds "$page" "$mixed"
+  check "$owner $mode in a folder of $folder_owner: no temporary" no_temporary "$work/site"
+done <<TABLE
+nobody 444 nobody read-only
+root   644 nobody permission denied
+nobody 000 nobody permission denied
+nobody 644 root   permission denied: its folder
+TABLE
+
 for option in --list --dry-run; do
   new_site
   "$cli" -r --mask='*.htm' "$option" "$work/site" >/dev/full 2>"$work/err"
@@ -172,6 +226,8 @@ done
 # memory limit well under twice its size, and fails alone below its size.
 while IFS='|' read -r flag amount file_size says summary; do
   limit="$flag $amount"
+  # AddressSanitizer reserves terabytes of address space up front.
+  if [ "$flag" = -v ] && grep -q __asan_init "$cli"; then continue; fi
   new_site
   printf '%s' "$mixed" >"$work/site/a.htm"
   printf '%s' "$mixed" >"$work/site/z.htm"
@@ -229,8 +285,8 @@ while read -r signal code; do
   new_site
   for name in a b c; do printf '%s' "$mixed" >"$work/site/$name.htm"; done
   held fsync 2 --mask='*.htm' "$work/site"
-  sleep 1
-  kill -s "$signal" "$(pgrep -P "$held_pid")"
+  wait_until_held
+  kill -s "$signal" $(cat "/proc/$held_pid/task/$held_pid/children")  # the CLI, not strace
   finish_held
   check "SIG$signal: exit $code" status_is "$code"
   check "SIG$signal: the summary so far" said "^1 converted, 0 unchanged, 0 failed"

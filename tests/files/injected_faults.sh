@@ -44,9 +44,15 @@ count_calls() {
   fi
 }
 temporary_close=$(count_calls close '\.quellor-')
+first_write=$(count_calls write '\.quellor-')
+# The sanitizers write to a pipe of their own between ours, and fail when one of
+# theirs is refused: there the writes cannot be singled out by count.
+write_faults=("write:error=ENOSPC:when=$((first_write + 1))..$((first_write + 2))"
+  "write:error=EIO:when=$first_write")
+if grep -q __asan_init "$tool"; then write_faults=(); fi
 last_read=$(count_calls read)     # the last part of the source
 
-for fault in 'write:error=ENOSPC:when=2+' 'write:error=EIO:when=1' 'fsync:error=EIO' \
+for fault in "${write_faults[@]}" 'fsync:error=EIO' \
     "close:error=EIO:when=$temporary_close" 'renameat2:error=EXDEV' \
     'fchmod:error=EPERM' 'fsetxattr:error=EOPNOTSUPP'; do
   cp "$work/old" "$dir/page.html"
@@ -64,19 +70,21 @@ expect_only "$dir" page.html
 
 # Killed in the middle of writing: the target is intact; the temporary file is
 # left under a name nobody else uses, and the next write is not disturbed by it.
-cp "$work/old" "$dir/page.html"
-strace -f -o /dev/null -e inject=write:signal=SIGKILL:when=2 \
-  "$tool" write "$dir/page.html" "$work/new" >/dev/null 2>&1
-expect_same "$dir/page.html" "$work/old" "old content kept when killed mid-write"
-leftover=$(ls -A "$dir" | grep -v '^page\.html$')
-if [[ "$leftover" =~ ^\.page\.html\.quellor-[0-9]+-[0-9]+\.tmp$ ]]; then
-  echo "ok: the killed write left only $leftover"
-else
-  echo "FAIL: unexpected leftovers after the kill: $leftover"
-  failures=$((failures + 1))
+if [ ${#write_faults[@]} != 0 ]; then
+  cp "$work/old" "$dir/page.html"
+  strace -f -o /dev/null -e inject=write:signal=SIGKILL:when=$((first_write + 1)) \
+    "$tool" write "$dir/page.html" "$work/new" >/dev/null 2>&1
+  expect_same "$dir/page.html" "$work/old" "old content kept when killed mid-write"
+  leftover=$(ls -A "$dir" | grep -v '^page\.html$')
+  if [[ "$leftover" =~ ^\.page\.html\.quellor-[0-9]+-[0-9]+\.tmp$ ]]; then
+    echo "ok: the killed write left only $leftover"
+  else
+    echo "FAIL: unexpected leftovers after the kill: $leftover"
+    failures=$((failures + 1))
+  fi
+  expect_exit 0 "a later write succeeds beside the leftover" "$tool" write "$dir/page.html" "$work/new"
+  expect_same "$dir/page.html" "$work/new" "the later write is complete"
 fi
-expect_exit 0 "a later write succeeds beside the leftover" "$tool" write "$dir/page.html" "$work/new"
-expect_same "$dir/page.html" "$work/new" "the later write is complete"
 
 # An unreadable source is never mistaken for an empty text.
 cp "$work/old" "$dir/page.html"

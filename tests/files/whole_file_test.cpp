@@ -228,12 +228,6 @@ TEST(StopWritingFiles, FinishesWritesUnderWayAndRefusesLaterOnes) {
   EXPECT_EQ(TryWriteWholeFile(folder.File("late.txt"), "late"), WriteResult::kWritten);
 }
 
-TEST(DescribeWriteResult, NamesEveryFailure) {
-  EXPECT_STREQ(DescribeWriteResult(WriteResult::kProtected), "read-only, hidden or system file");
-  EXPECT_STREQ(DescribeWriteResult(WriteResult::kLocked), "in use by another program");
-  EXPECT_STREQ(DescribeWriteResult(WriteResult::kFailed), "write failed");
-}
-
 #ifdef _WIN32
 
 struct HolderCase {

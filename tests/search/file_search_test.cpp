@@ -226,6 +226,41 @@ TEST(FileSearch, LinkCyclesEndAndListEachFileOnce) {
   EXPECT_EQ(seen, once) << ::testing::PrintToString(found);
 }
 
+// The CLI's walk leaves links out unless told to follow them; the window always
+// follows. Neither ever lists a temporary file a write is going through.
+TEST(SearchFiles, LinksByRuleAndNeverOurTemporaryFiles) {
+  ScratchTree tree;
+  tree.AddFile("a.txt");
+  tree.AddFile(".a.txt.quellor-12-3.tmp");
+  tree.AddFolder("outside");
+  tree.AddFile("outside/o.txt");
+  tree.AddFolder("site");
+  tree.AddFile("site/s.txt");
+  if (!tree.AddFolderLink("site/out", "outside") || !tree.AddFolderLink("site/up", "")) {
+    GTEST_SKIP() << "symbolic links to folders cannot be made here";
+  }
+  const struct {
+    LinkRule links;
+    Paths names;
+  } cases[] = {
+      {LinkRule::kDoNotFollow, {"s.txt"}},
+      {LinkRule::kFollow, {"a.txt", "o.txt", "s.txt"}},
+  };
+  for (const auto& c : cases) {
+    const FolderOpening site = OpenFolder(tree.Path("site"));
+    ASSERT_TRUE(site.folder);
+    Paths names;
+    SearchFiles(
+        site.folder, SearchRules{"", true, c.links},
+        [&names](const FoundFile& file) {
+          names.push_back(file.name);
+          return names.size() < 100;
+        },
+        [](const std::string& path, const FileFailure&) { ADD_FAILURE() << path; });
+    EXPECT_EQ(Sorted(names), c.names) << (c.links == LinkRule::kFollow ? "follow" : "no follow");
+  }
+}
+
 #ifdef _WIN32
 TEST(FileSearch, HiddenAndSystemEntriesCountLikeAnyOther) {
   ScratchTree tree;
