@@ -86,8 +86,8 @@ std::string FinalPathOf(HANDLE file) {
 UpdateOutcome UpdateFile(const Folder& folder, const std::string& name,
                          const TextTransform& transform, UpdateMode mode) {
   const auto folderHandle = HandleOf(folder);
-  OpenedFile opened = OpenInFolder(
-      folderHandle, name, mode == UpdateMode::kWrite ? OpenPurpose::kReplace : OpenPurpose::kRead);
+  // A file that will not change is only read: it needs no right to be written.
+  OpenedFile opened = OpenInFolder(folderHandle, name, OpenPurpose::kRead);
   if (opened.failure) return Failed(opened.failure);
   std::string text;
   if (FileFailure failure = ReadWhole(opened, text)) return Failed(failure);
@@ -97,6 +97,7 @@ UpdateOutcome UpdateFile(const Folder& folder, const std::string& name,
     return {UpdateStatus::kUnchanged, {}};
   }
   if (mode == UpdateMode::kDryRun) return {UpdateStatus::kReplaced, {}};
+  if (FileFailure failure = CheckReplaceable(opened)) return Failed(failure);
   const WritePass pass;
   if (!pass.entered()) return Failed({FileProblem::kStopped, 0});
   if (FileFailure failure = ReplaceWithText(folderHandle, name, opened, text))

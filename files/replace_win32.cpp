@@ -133,6 +133,11 @@ FileFailure CheckStillOurs(HANDLE folder, const OpenedFile& opened) {
   return CheckNameStillOurs(folder, opened);
 }
 
+FileFailure CreateFailure(DWORD error) {
+  if (error == ERROR_ACCESS_DENIED) return {FileProblem::kFolderNotWritable, 0};
+  return FailureFromError(error);
+}
+
 // A refused rename: another program holding the file without letting it be
 // replaced is the likely cause, and is what the user needs to hear.
 FileFailure RenameFailure(HANDLE folder, const std::wstring& name, DWORD error) {
@@ -165,9 +170,10 @@ OpenedFile OpenInFolder(HANDLE folder, const std::string& name, OpenPurpose purp
     opened.failure = {FileProblem::kNotFound, ERROR_NO_UNICODE_TRANSLATION};
     return opened;
   }
-  ACCESS_MASK access = FILE_READ_DATA | FILE_READ_ATTRIBUTES;
-  if (purpose == OpenPurpose::kReplace) access |= READ_CONTROL;
-  const RelativeOpen how{access, kReadersOnly, FILE_OPEN, FILE_OPEN_REPARSE_POINT};
+  // Reading the security too, which a replace keeps; whoever may read a file
+  // normally may read that.
+  const RelativeOpen how{FILE_READ_DATA | FILE_READ_ATTRIBUTES | READ_CONTROL, kReadersOnly,
+                         FILE_OPEN, FILE_OPEN_REPARSE_POINT};
   if (const DWORD error = OpenRelative(folder, opened.name, how, opened.handle)) {
     opened.failure = FailureFromError(error);
     return opened;
@@ -183,16 +189,18 @@ OpenedFile OpenInFolder(HANDLE folder, const std::string& name, OpenPurpose purp
   } else if (state.deletePending) {
     opened.failure = {FileProblem::kVanished, 0};
   } else if (purpose == OpenPurpose::kReplace) {
-    // Wine empties a hidden or system file on an open for writing, and root
-    // writes over read-only ones: they are decided here, on attributes alone.
-    if (state.attributes & kLeftAlone) {
-      opened.failure = {FileProblem::kReadOnly, 0};
-    } else if (state.links > 1) {
-      opened.failure = {FileProblem::kHardLinks, 0};
-    }
+    opened.failure = CheckReplaceable(opened);
   }
   if (opened.failure) opened.handle.Reset();
   return opened;
+}
+
+FileFailure CheckReplaceable(const OpenedFile& opened) {
+  // Wine empties a hidden or system file on an open for writing, and root
+  // writes over read-only ones: they are decided here, on attributes alone.
+  if (opened.before.attributes & kLeftAlone) return {FileProblem::kReadOnly, 0};
+  if (opened.before.links > 1) return {FileProblem::kHardLinks, 0};
+  return {};
 }
 
 bool ReadExactlyAt(HANDLE file, unsigned long long offset, char* buffer, std::size_t size) {
@@ -217,7 +225,7 @@ bool ReadExactlyAt(HANDLE file, unsigned long long offset, char* buffer, std::si
 FileFailure ReplaceWithText(HANDLE folder, const std::string& name, OpenedFile& opened,
                             std::string_view text) {
   TemporaryFile temporary;
-  if (const DWORD error = temporary.Create(folder, name)) return FailureFromError(error);
+  if (const DWORD error = temporary.Create(folder, name)) return CreateFailure(error);
   if (const DWORD error = temporary.Fill(text)) return FailureFromError(error);
   if (FileFailure failure = KeepMetadata(opened, folder, temporary.name(), temporary.get())) {
     return failure;
@@ -245,7 +253,7 @@ FileFailure CreateWithText(HANDLE folder, const std::string& name, std::string_v
   if (IsNameWin32Rewrites(name)) return {FileProblem::kNotRegularFile, 0};
   if (wideName.empty()) return {FileProblem::kNotFound, ERROR_NO_UNICODE_TRANSLATION};
   TemporaryFile temporary;
-  if (const DWORD error = temporary.Create(folder, name)) return FailureFromError(error);
+  if (const DWORD error = temporary.Create(folder, name)) return CreateFailure(error);
   if (const DWORD error = temporary.Fill(text)) return FailureFromError(error);
   // The dot name makes Wine show the new file as hidden until it is renamed.
   FILE_BASIC_INFO basic{};

@@ -37,10 +37,14 @@ struct OpenedFile {
   FileFailure failure;
 };
 
-// Opens name in the folder without following a link. For kReplace it also rules
-// out, on the open handle's attributes and before anything is opened for writing,
-// what must stay untouched: read-only, hidden and system files, other hard links.
+// Opens name for reading in the folder without following a link. For kReplace it
+// also runs CheckReplaceable.
 OpenedFile OpenInFolder(HANDLE folder, const std::string& name, OpenPurpose purpose);
+
+// Rules out, on the open file's attributes and before anything is opened for
+// writing, what must stay untouched: read-only, hidden and system files, and
+// files with other hard links.
+FileFailure CheckReplaceable(const OpenedFile& opened);
 
 // Reads size bytes at offset from the open file; false on an error or an early end.
 bool ReadExactlyAt(HANDLE file, unsigned long long offset, char* buffer, std::size_t size);

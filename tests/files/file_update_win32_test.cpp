@@ -146,6 +146,17 @@ TEST(UpdateFileOnWindows, OneFileInEachSituation) {
        FileProblem::kReadOnly,
        "old",
        {"page.txt"}},
+      {"hidden with nothing to convert is unchanged, not failed",
+       [](const ScratchFolder& f) {
+         testing::Protect(f.File("page.txt"), Protection::kHidden);
+         return Keeper();
+       },
+       [](std::string&) {},
+       UpdateMode::kWrite,
+       UpdateStatus::kUnchanged,
+       FileProblem::kNone,
+       "old",
+       {"page.txt"}},
       {"a second hard link is never split",
        [](const ScratchFolder& f) {
          EXPECT_TRUE(::CreateHardLinkA(f.File("b").c_str(), f.File("page.txt").c_str(), nullptr));
