@@ -120,13 +120,7 @@ LocatedFile LocateFile(const std::string& path) {
   if (OpenRelative(HandleOf(*opening.folder), WideName(name), how, file) != 0) {
     return {std::move(opening.folder), std::move(name), {}};  // the update says why
   }
-  const std::wstring resolved = ResolvedName(file.get());
-  std::wstring expected = ResolvedName(HandleOf(*opening.folder));
-  if (expected.empty() || expected.back() != L'\\') expected += L'\\';
-  expected += WideName(name);
-  if (resolved.empty() ||
-      ::CompareStringOrdinal(resolved.c_str(), static_cast<int>(resolved.size()), expected.c_str(),
-                             static_cast<int>(expected.size()), TRUE) == CSTR_EQUAL) {
+  if (!ReachedThroughLink(HandleOf(*opening.folder), file.get(), WideName(name))) {
     return {std::move(opening.folder), std::move(name), {}};
   }
   // Elsewhere: its folder is opened by the path the system resolved.

@@ -17,8 +17,10 @@ namespace quellor {
 namespace {
 
 // Listing, passing through and the identity; others may read and add files, but
-// not delete or rename the folder itself.
+// not delete or rename the folder itself. A folder we may pass through but not
+// list still holds files the user can name; its listing then says why it fails.
 constexpr ACCESS_MASK kFolderAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES;
+constexpr ACCESS_MASK kPassThroughAccess = FILE_TRAVERSE | FILE_READ_ATTRIBUTES;
 constexpr ULONG kFolderSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
 FileFailure FolderOpenFailure(DWORD error) {
@@ -56,11 +58,6 @@ FolderOpening FolderOf(UniqueHandle handle, std::string path) {
   return {std::move(folder), {}};
 }
 
-bool SameNameIgnoringCase(const std::wstring& a, const std::wstring& b) {
-  return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
-                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
-}
-
 bool IsDotOrDotDot(const FILE_FULL_DIR_INFO& entry) {
   const std::size_t length = entry.FileNameLength / sizeof(wchar_t);
   return entry.FileName[0] == L'.' && (length == 1 || (length == 2 && entry.FileName[1] == L'.'));
@@ -79,10 +76,14 @@ EntryKind KindOf(DWORD attributes) {
 Folder::~Folder() { ::CloseHandle(HandleOf(*this)); }
 
 FolderOpening OpenFolder(const std::string& path) {
-  // Backup semantics is what lets CreateFile open a folder at all.
-  UniqueHandle handle(::CreateFileA(path.empty() ? "." : path.c_str(), kFolderAccess,
-                                    kFolderSharing, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  UniqueHandle handle;
+  for (const ACCESS_MASK access : {kFolderAccess, kPassThroughAccess}) {
+    // Backup semantics is what lets CreateFile open a folder at all.
+    handle =
+        UniqueHandle(::CreateFileA(path.empty() ? "." : path.c_str(), access, kFolderSharing,
+                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (handle || ::GetLastError() != ERROR_ACCESS_DENIED) break;
+  }
   if (!handle) return {nullptr, FolderOpenFailure(::GetLastError())};
   return FolderOf(std::move(handle), path);
 }
@@ -93,9 +94,12 @@ FolderOpening OpenSubfolder(const SharedFolder& parent, const std::string& name,
   RelativeOpen how{kFolderAccess, kFolderSharing, FILE_OPEN, FILE_DIRECTORY_FILE};
   if (links == LinkRule::kDoNotFollow) how.options |= FILE_OPEN_REPARSE_POINT;
   UniqueHandle handle;
-  if (const DWORD error = OpenRelative(HandleOf(*parent), wideName, how, handle)) {
-    return {nullptr, FolderOpenFailure(error)};
+  DWORD error = OpenRelative(HandleOf(*parent), wideName, how, handle);
+  if (error == ERROR_ACCESS_DENIED) {
+    how.access = kPassThroughAccess;
+    error = OpenRelative(HandleOf(*parent), wideName, how, handle);
   }
+  if (error != 0) return {nullptr, FolderOpenFailure(error)};
   if (links == LinkRule::kDoNotFollow) {
     FILE_ATTRIBUTE_TAG_INFO tag{};
     if (!::GetFileInformationByHandleEx(handle.get(), FileAttributeTagInfo, &tag, sizeof tag)) {
@@ -104,14 +108,7 @@ FolderOpening OpenSubfolder(const SharedFolder& parent, const std::string& name,
     if (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
       return {nullptr, {FileProblem::kSymbolicLink, 0}};
     }
-    // Wine follows its Unix links even here and shows them as plain folders: a
-    // folder reached by a link resolves to a name that is not the parent's + name.
-    const std::wstring parentName = ResolvedName(HandleOf(*parent));
-    const std::wstring childName = ResolvedName(handle.get());
-    std::wstring expected = parentName;
-    if (expected.empty() || expected.back() != L'\\') expected += L'\\';
-    expected += wideName;
-    if (!parentName.empty() && !childName.empty() && !SameNameIgnoringCase(childName, expected)) {
+    if (ReachedThroughLink(HandleOf(*parent), handle.get(), wideName)) {
       return {nullptr, {FileProblem::kSymbolicLink, 0}};
     }
   }

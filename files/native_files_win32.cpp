@@ -128,6 +128,18 @@ std::wstring ResolvedName(HANDLE file) {
   return std::wstring();
 }
 
+bool ReachedThroughLink(HANDLE folder, HANDLE opened, const std::wstring& name) {
+  const std::wstring folderName = ResolvedName(folder);
+  const std::wstring openedName = ResolvedName(opened);
+  if (folderName.empty() || openedName.empty()) return false;
+  std::wstring expected = folderName;
+  if (expected.back() != L'\\') expected += L'\\';
+  expected += name;
+  return ::CompareStringOrdinal(expected.c_str(), static_cast<int>(expected.size()),
+                                openedName.c_str(), static_cast<int>(openedName.size()),
+                                TRUE) != CSTR_EQUAL;
+}
+
 bool FileIndex(HANDLE file, unsigned long long& index) {
   LARGE_INTEGER number{};
   IO_STATUS_BLOCK status{};

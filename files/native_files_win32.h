@@ -57,6 +57,12 @@ DWORD RenameRelative(HANDLE file, HANDLE folder, const std::wstring& name, Renam
 // links followed; empty when the system cannot say.
 std::wstring ResolvedName(HANDLE file);
 
+// Whether opened, reached as name in folder, is really somewhere else: Wine
+// follows its Unix links even when asked not to and shows them as plain files
+// and folders, but the name the system resolved then differs from the folder's
+// own followed by name. False when the system cannot say.
+bool ReachedThroughLink(HANDLE folder, HANDLE opened, const std::wstring& name);
+
 // The file's number on its volume, which stays with it through renames.
 bool FileIndex(HANDLE file, unsigned long long& index);
 

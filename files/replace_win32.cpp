@@ -49,21 +49,6 @@ DWORD WriteExactly(HANDLE file, const char* data, std::size_t size) {
   return 0;
 }
 
-// Wine follows its Unix links even when asked not to, and shows them as plain
-// files: a file reached through a link resolves to another name than the
-// folder's own followed by the name asked for.
-bool ReachedThroughLink(HANDLE folder, HANDLE file, const std::wstring& name) {
-  const std::wstring folderName = ResolvedName(folder);
-  const std::wstring fileName = ResolvedName(file);
-  if (folderName.empty() || fileName.empty()) return false;
-  std::wstring expected = folderName;
-  if (expected.back() != L'\\') expected += L'\\';
-  expected += name;
-  return ::CompareStringOrdinal(expected.c_str(), static_cast<int>(expected.size()),
-                                fileName.c_str(), static_cast<int>(fileName.size()),
-                                TRUE) != CSTR_EQUAL;
-}
-
 // The new text on its way: removed again unless it has taken the target's name.
 class TemporaryFile {
  public:
