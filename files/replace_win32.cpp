@@ -93,7 +93,7 @@ class TemporaryFile {
   bool renamed_ = false;
 };
 
-// Whether name in folder still leads to the file we read.
+// Whether name in folder still leads to the file we read, as we read it.
 FileFailure CheckNameStillOurs(HANDLE folder, const OpenedFile& opened) {
   UniqueHandle atName;
   const RelativeOpen how{FILE_READ_ATTRIBUTES, kAnyone, FILE_OPEN, FILE_OPEN_REPARSE_POINT};
@@ -102,9 +102,10 @@ FileFailure CheckNameStillOurs(HANDLE folder, const OpenedFile& opened) {
     return {FileProblem::kVanished, 0};
   }
   if (error != 0) return FailureFromError(error);
-  unsigned long long index = 0;
-  if (!FileIndex(atName.get(), index)) return FailureFromError(::GetLastError());
-  if (index != opened.before.index) return {FileProblem::kChanged, 0};
+  FileState now;
+  if (!QueryState(atName.get(), now)) return FailureFromError(::GetLastError());
+  if (now.deletePending) return {FileProblem::kVanished, 0};
+  if (!SameContentState(opened.before, now)) return {FileProblem::kChanged, 0};
   return {};
 }
 
@@ -223,7 +224,8 @@ FileFailure ReplaceWithText(HANDLE folder, const std::string& name, OpenedFile& 
     // Elsewhere an open target cannot be replaced: let go of it at the last
     // moment, so that only a writer in the next few system calls goes unseen.
     // A removal another program asked for while we held the file happens now
-    // (Wine cannot show it any earlier), and must not be undone by our rename.
+    // (Wine cannot show it any earlier) and must not be undone by our rename;
+    // a write in the gap must not be lost: both are checked once more.
     opened.handle.Reset();
     if (FileFailure failure = CheckNameStillOurs(folder, opened)) return failure;
     error = temporary.RenameTo(folder, opened.name, RenameRule::kReplace);
