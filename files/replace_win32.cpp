@@ -124,17 +124,16 @@ FileFailure CreateFailure(DWORD error) {
   return FailureFromError(error);
 }
 
-// A refused rename: another program holding the file without letting it be
-// replaced is the likely cause, and is what the user needs to hear.
-FileFailure RenameFailure(HANDLE folder, const std::wstring& name, DWORD error) {
-  if (error == ERROR_ACCESS_DENIED) {
-    UniqueHandle probe;
-    const RelativeOpen how{FILE_READ_DATA, 0, FILE_OPEN, FILE_OPEN_REPARSE_POINT};
-    if (OpenRelative(folder, name, how, probe) == ERROR_SHARING_VIOLATION) {
-      return {FileProblem::kLocked, 0};
-    }
-  }
-  return FailureFromError(error);
+// Whether a refused rename was another program holding the file without
+// letting it be replaced: we could take the right to remove it, so the refusal
+// was not about rights.
+bool HeldByAnother(HANDLE folder, const std::wstring& name, DWORD error) {
+  if (error == ERROR_SHARING_VIOLATION) return true;
+  if (error != ERROR_ACCESS_DENIED) return false;
+  UniqueHandle probe;
+  const RelativeOpen how{DELETE, kAnyone, FILE_OPEN, FILE_OPEN_REPARSE_POINT};
+  const DWORD probed = OpenRelative(folder, name, how, probe);
+  return probed == 0 || probed == ERROR_SHARING_VIOLATION;
 }
 
 }  // namespace
@@ -223,16 +222,21 @@ FileFailure ReplaceWithText(HANDLE folder, const std::string& name, OpenedFile& 
   if (error == ERROR_NOT_SUPPORTED) {
     // Elsewhere an open target cannot be replaced: let go of it at the last
     // moment, so that only a writer in the next few system calls goes unseen.
-    // A removal another program asked for while we held the file happens now
-    // (Wine cannot show it any earlier) and must not be undone by our rename;
-    // a write in the gap must not be lost: both are checked once more.
     opened.handle.Reset();
-    if (FileFailure failure = CheckNameStillOurs(folder, opened)) return failure;
-    error = temporary.RenameTo(folder, opened.name, RenameRule::kReplace);
+    // A reader of a live site holds a page for moments only: a few tries, each
+    // after checking once more for a removal or a write in the gap (a removal
+    // asked for while we held the file only happens now under Wine).
+    for (const DWORD pause : {10, 40, 160, 0}) {
+      if (FileFailure failure = CheckNameStillOurs(folder, opened)) return failure;
+      error = temporary.RenameTo(folder, opened.name, RenameRule::kReplace);
+      if (error == 0 || pause == 0 || !HeldByAnother(folder, opened.name, error)) break;
+      ::Sleep(pause);
+    }
   }
   opened.handle.Reset();
-  if (error != 0) return RenameFailure(folder, opened.name, error);
-  return {};
+  if (error == 0) return {};
+  if (HeldByAnother(folder, opened.name, error)) return {FileProblem::kLocked, 0};
+  return FailureFromError(error);
 }
 
 FileFailure CreateWithText(HANDLE folder, const std::string& name, std::string_view text) {

@@ -67,5 +67,28 @@ whole=$(grep -lx 'href="page.htm" 0*' "$site"/p*.htm | wc -l)
 tr -d '\r' <"$dir/err" | grep -qx "$converted converted, 0 unchanged, 0 failed" ||
   fail "interrupted summary ($converted converted): $(cat "$dir/err")"
 
+# Two runs at once over the same pages: nothing is left behind, no page is torn,
+# and a page a run could not take is reported as held or changed by the other,
+# never passed over in silence.
+both=$dir/both
+mkdir "$both"
+for i in $(seq 1 300); do printf 'href="PAGE.HTM" %0400d' 0 >"$both/p$i.htm"; done
+run --mask='*.htm' -r "$(win "$both")" >/dev/null 2>"$dir/err1" &
+first=$!
+run --mask='*.htm' -r "$(win "$both")" >/dev/null 2>"$dir/err2"
+wait "$first"
+leftover=$(ls -A "$both" | grep -v '^p[0-9]*\.htm$')
+[ -z "$leftover" ] || fail "two runs left behind: $leftover"
+# A page both runs were refused is left as it was, and both say so.
+for page in $(grep -Lx 'href="page.htm" 0*' "$both"/p*.htm); do
+  grep -qx 'href="PAGE.HTM" 0*' "$page" || fail "two runs: $page is neither old nor new"
+  name=${page##*/}
+  grep -q "\\$name: " "$dir/err1" && grep -q "\\$name: " "$dir/err2" ||
+    fail "two runs: $name left unconverted without a word from both"
+done
+unexplained=$(cat "$dir/err1" "$dir/err2" | tr -d '\r' | grep '^quellor-cli: ' |
+  grep -v -e 'in use by another program' -e 'changed while being converted')
+[ -z "$unexplained" ] || fail "two runs: $unexplained"
+
 [ "$failed" = 0 ] && echo "all passed"
 exit "$failed"
