@@ -109,7 +109,7 @@ LocatedFile LocateFile(const std::string& path) {
   if (!NamesAFile(path)) return {nullptr, {}, {FileProblem::kNotRegularFile, 0}};
   std::string folderPath = FolderOfPath(path);
   std::string name = path.substr(folderPath.size());
-  if (IsNameWin32Rewrites(name)) return {nullptr, {}, {FileProblem::kNotRegularFile, 0}};
+  if (Win32ReadsNameDifferently(name)) return {nullptr, {}, {FileProblem::kNotRegularFile, 0}};
   FolderOpening opening = OpenFolder(folderPath);
   if (!opening.folder) return {nullptr, {}, opening.failure};
   // The user named the file: a link there leads to the one to convert. Wine

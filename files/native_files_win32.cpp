@@ -43,7 +43,7 @@ std::string NarrowName(const wchar_t* name, std::size_t length) {
   return narrow;
 }
 
-bool IsNameWin32Rewrites(const std::string& name) {
+bool Win32ReadsNameDifferently(const std::string& name) {
   if (name.empty() || name.back() == '.' || name.back() == ' ') return true;
   std::string base = name.substr(0, name.find('.'));
   while (!base.empty() && base.back() == ' ') base.pop_back();

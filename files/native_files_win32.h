@@ -30,7 +30,7 @@ std::string NarrowName(const wchar_t* name, std::size_t length);
 // Whether Win32 would take name for a device (NUL, CON, COM1, LPT1.txt, ...) or
 // strip its trailing dots and spaces. The native calls would make a file of it
 // that the rest of Windows cannot reach, so such names are refused.
-bool IsNameWin32Rewrites(const std::string& name);
+bool Win32ReadsNameDifferently(const std::string& name);
 
 struct RelativeOpen {
   ACCESS_MASK access = 0;

@@ -35,6 +35,13 @@ bool QueryState(HANDLE file, FileState& state) {
   return true;
 }
 
+// The same file with the same contents, as far as its number, size and times tell.
+bool SameContentState(const FileState& before, const FileState& now) {
+  return before.index == now.index && before.size.QuadPart == now.size.QuadPart &&
+         before.lastWriteTime.QuadPart == now.lastWriteTime.QuadPart &&
+         before.changeTime.QuadPart == now.changeTime.QuadPart;
+}
+
 // Every count is compared: on a full disk Wine's WriteFile can report success
 // having written only part of the request.
 DWORD WriteExactly(HANDLE file, const char* data, std::size_t size) {
@@ -138,16 +145,10 @@ bool HeldByAnother(HANDLE folder, const std::wstring& name, DWORD error) {
 
 }  // namespace
 
-bool SameContentState(const FileState& before, const FileState& now) {
-  return before.index == now.index && before.size.QuadPart == now.size.QuadPart &&
-         before.lastWriteTime.QuadPart == now.lastWriteTime.QuadPart &&
-         before.changeTime.QuadPart == now.changeTime.QuadPart;
-}
-
 OpenedFile OpenInFolder(HANDLE folder, const std::string& name, OpenPurpose purpose) {
   OpenedFile opened;
   opened.name = WideName(name);
-  if (IsNameWin32Rewrites(name)) {
+  if (Win32ReadsNameDifferently(name)) {
     opened.failure = {FileProblem::kNotRegularFile, 0};
     return opened;
   }
@@ -241,7 +242,7 @@ FileFailure ReplaceWithText(HANDLE folder, const std::string& name, OpenedFile& 
 
 FileFailure CreateWithText(HANDLE folder, const std::string& name, std::string_view text) {
   const std::wstring wideName = WideName(name);
-  if (IsNameWin32Rewrites(name)) return {FileProblem::kNotRegularFile, 0};
+  if (Win32ReadsNameDifferently(name)) return {FileProblem::kNotRegularFile, 0};
   if (wideName.empty()) return {FileProblem::kNotFound, ERROR_NO_UNICODE_TRANSLATION};
   TemporaryFile temporary;
   if (const DWORD error = temporary.Create(folder, name)) return CreateFailure(error);

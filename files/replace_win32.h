@@ -25,9 +25,6 @@ struct FileState {
   bool deletePending = false;
 };
 
-// What the update must find unchanged: contents, times, and that it still exists.
-bool SameContentState(const FileState& before, const FileState& now);
-
 enum class OpenPurpose { kRead, kReplace };
 
 struct OpenedFile {
