@@ -343,6 +343,24 @@ TEST(FolderOnWindows, LinksAreNotFollowedUnlessAsked) {
   EXPECT_EQ(listed, Names{"folder"});
 }
 
+TEST(FolderOnWindows, NamesInTheAnsiCodePageComeBackAsTheyWent) {
+  const ScratchFolder scratch;
+  const std::string name = "\xF1\xF2\xF0\xE0\xED\xE8\xF6\xE0.htm";  // Cyrillic in code page 1251
+  RawWrite(scratch.File(name), "old");
+  const FolderOpening opening = OpenFolder(scratch.path());
+  ASSERT_TRUE(opening.folder);
+  Names listed;
+  EXPECT_FALSE(ListFolder(*opening.folder, "*.htm", [&](const FolderEntry& entry) {
+    listed.push_back(entry.name);
+    return true;
+  }));
+  ASSERT_EQ(listed, Names{name});
+  EXPECT_EQ(UpdateFile(*opening.folder, listed.front(), Uppercase, UpdateMode::kWrite).status,
+            UpdateStatus::kReplaced);
+  EXPECT_EQ(RawRead(scratch.File(name)), "OLD");
+  EXPECT_EQ(scratch.Names().size(), 1u);  // (Names() spells them in UTF-8)
+}
+
 TEST(FolderOnWindows, DeviceNamesAreNeverCreatedAsFiles) {
   const ScratchFolder scratch;
   const FolderOpening opening = OpenFolder(scratch.path());
