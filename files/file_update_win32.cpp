@@ -1,73 +1,136 @@
-// The update on Windows, for now over the path-based whole-file routines: the
-// read and the write each check the file on their own, and a copy of the text is
-// kept to tell whether it changed. A handle-based backend replaces this file.
-
 #include <windows.h>
 
+#include <limits>
 #include <new>
 #include <stdexcept>
 
 #include "files/file_update.h"
+#include "files/native_files_win32.h"
+#include "files/replace_win32.h"
 #include "files/temporary_sibling.h"
-#include "files/whole_file.h"
+#include "files/write_gate.h"
 
 namespace quellor {
 namespace {
 
 UpdateOutcome Failed(FileFailure failure) { return {UpdateStatus::kFailed, failure}; }
 
-FileFailure FailureOf(WriteResult result, DWORD error) {
-  switch (result) {
-    case WriteResult::kWritten:
-      return {};
-    case WriteResult::kProtected:
-      return {FileProblem::kReadOnly, 0};
-    case WriteResult::kLocked:
-      return {FileProblem::kLocked, 0};
-    case WriteResult::kFailed:
-      break;
+// The whole file as one text. Too large for this process is the file's own
+// failure, never the end of the run.
+FileFailure ReadWhole(const OpenedFile& opened, std::string& text) {
+  const auto size = static_cast<unsigned long long>(opened.before.size.QuadPart);
+  if (size > text.max_size() || size > std::numeric_limits<std::size_t>::max()) {
+    return {FileProblem::kTooLarge, 0};
   }
-  if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) {
-    return {FileProblem::kDiskFull, static_cast<int>(error)};
+  try {
+    text.resize(static_cast<std::size_t>(size));
+  } catch (const std::bad_alloc&) {
+    return {FileProblem::kOutOfMemory, 0};
+  } catch (const std::length_error&) {
+    return {FileProblem::kTooLarge, 0};
   }
-  if (error == ERROR_ACCESS_DENIED) return {FileProblem::kPermissionDenied, 0};
-  return {FileProblem::kOther, static_cast<int>(error)};
+  if (!ReadExactlyAt(opened.handle.get(), 0, text.data(), text.size())) {
+    const DWORD error = ::GetLastError();
+    return error == 0 ? FileFailure{FileProblem::kChanged, 0} : FailureFromError(error);
+  }
+  return {};
+}
+
+FileFailure Transform(const TextTransform& transform, std::string& text) {
+  try {
+    transform(text);
+  } catch (const std::bad_alloc&) {
+    return {FileProblem::kOutOfMemory, 0};
+  } catch (const std::length_error&) {
+    return {FileProblem::kTooLarge, 0};
+  }
+  return {};
+}
+
+// Whether the file still holds exactly text, compared in pieces so that no
+// second copy of a big text is needed.
+bool FileHolds(HANDLE file, std::string_view text) {
+  constexpr std::size_t kPiece = 64 * 1024;
+  char piece[kPiece];
+  for (std::size_t offset = 0; offset < text.size(); offset += kPiece) {
+    const std::size_t length = text.size() - offset < kPiece ? text.size() - offset : kPiece;
+    if (!ReadExactlyAt(file, offset, piece, length) ||
+        text.compare(offset, length, piece, length) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The path of the file a handle stands for, links resolved; empty when the
+// system cannot say or the ANSI code page cannot spell it.
+std::string FinalPathOf(HANDLE file) {
+  constexpr DWORD kFlags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+  std::string path(MAX_PATH, '\0');
+  DWORD length = ::GetFinalPathNameByHandleA(file, path.data(), MAX_PATH, kFlags);
+  if (length >= MAX_PATH) {  // too small: length is the size it needs
+    path.assign(length, '\0');
+    length = ::GetFinalPathNameByHandleA(file, path.data(), length, kFlags);
+  }
+  if (length == 0 || length >= path.size()) return std::string();
+  path.resize(length);
+  if (path.find('?', 4) != std::string::npos) return std::string();
+  // Back to the ordinary forms, which every ANSI file function accepts.
+  if (path.rfind("\\\\?\\UNC\\", 0) == 0) return "\\" + path.substr(7);
+  if (path.rfind("\\\\?\\", 0) == 0) return path.substr(4);
+  return path;
 }
 
 }  // namespace
 
 UpdateOutcome UpdateFile(const Folder& folder, const std::string& name,
                          const TextTransform& transform, UpdateMode mode) {
-  const std::string path = folder.path() + name;
-  try {
-    std::optional<std::string> text = TryReadWholeFile(path);
-    if (!text) {
-      const DWORD error = ::GetLastError();
-      if (error == ERROR_FILE_NOT_FOUND) return Failed({FileProblem::kNotFound, 0});
-      if (error == ERROR_SHARING_VIOLATION) return Failed({FileProblem::kLocked, 0});
-      return Failed({FileProblem::kOther, static_cast<int>(error)});
-    }
-    const std::string original = *text;
-    transform(*text);
-    if (mode != UpdateMode::kWriteAlways && *text == original)
-      return {UpdateStatus::kUnchanged, {}};
-    if (mode == UpdateMode::kDryRun) return {UpdateStatus::kReplaced, {}};
-    const WriteResult result = TryWriteWholeFile(path, *text);
-    if (result != WriteResult::kWritten) return Failed(FailureOf(result, ::GetLastError()));
-    return {UpdateStatus::kReplaced, {}};
-  } catch (const std::bad_alloc&) {
-    return Failed({FileProblem::kOutOfMemory, 0});
-  } catch (const std::length_error&) {
-    return Failed({FileProblem::kTooLarge, 0});
+  const auto folderHandle = HandleOf(folder);
+  // A file that will not change is only read: it needs no right to be written.
+  OpenedFile opened = OpenInFolder(folderHandle, name, OpenPurpose::kRead);
+  if (opened.failure) return Failed(opened.failure);
+  std::string text;
+  if (FileFailure failure = ReadWhole(opened, text)) return Failed(failure);
+  const auto oldSize = static_cast<std::size_t>(opened.before.size.QuadPart);
+  if (FileFailure failure = Transform(transform, text)) return Failed(failure);
+  if (mode != UpdateMode::kWriteAlways && text.size() == oldSize &&
+      FileHolds(opened.handle.get(), text)) {
+    return {UpdateStatus::kUnchanged, {}};
   }
+  if (mode == UpdateMode::kDryRun) return {UpdateStatus::kReplaced, {}};
+  if (FileFailure failure = CheckReplaceable(opened)) return Failed(failure);
+  const WritePass pass;
+  if (!pass.entered()) return Failed({FileProblem::kStopped, 0});
+  if (FileFailure failure = ReplaceWithText(folderHandle, name, opened, text))
+    return Failed(failure);
+  return {UpdateStatus::kReplaced, {}};
 }
 
 LocatedFile LocateFile(const std::string& path) {
   if (!NamesAFile(path)) return {nullptr, {}, {FileProblem::kNotRegularFile, 0}};
-  const std::string folderPath = FolderOfPath(path);
+  std::string folderPath = FolderOfPath(path);
+  std::string name = path.substr(folderPath.size());
+  if (Win32ReadsNameDifferently(name)) return {nullptr, {}, {FileProblem::kNotRegularFile, 0}};
   FolderOpening opening = OpenFolder(folderPath);
   if (!opening.folder) return {nullptr, {}, opening.failure};
-  return {std::move(opening.folder), path.substr(folderPath.size()), {}};
+  // The user named the file: a link there leads to the one to convert. Wine
+  // shows its links as plain files, so the resolved name decides.
+  UniqueHandle file;
+  const RelativeOpen how{FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_OPEN, 0};
+  if (OpenRelative(HandleOf(*opening.folder), WideName(name), how, file) != 0) {
+    return {std::move(opening.folder), std::move(name), {}};  // the update says why
+  }
+  if (!ReachedThroughLink(HandleOf(*opening.folder), file.get(), WideName(name))) {
+    return {std::move(opening.folder), std::move(name), {}};
+  }
+  // Elsewhere: its folder is opened by the path the system resolved.
+  const std::string target = FinalPathOf(file.get());
+  if (!NamesAFile(target)) return {nullptr, {}, {FileProblem::kNotFound, 0}};
+  folderPath = FolderOfPath(target);
+  opening = OpenFolder(folderPath);
+  if (!opening.folder) return {nullptr, {}, opening.failure};
+  return {std::move(opening.folder), target.substr(folderPath.size()), {}};
 }
 
 std::string SystemErrorText(int systemError) {

@@ -1,16 +1,27 @@
-// Folders on Windows, for now by path: the handle is held open for the folder's
-// identity and to keep it from being removed, and listing goes by path with the
-// system's own mask matching. A handle-relative backend can replace this file
-// behind the same header.
+// Folders on Windows are held open without delete sharing, so that nobody can
+// rename, remove or replace a folder while we work in it; every subfolder, file,
+// temporary file and rename is then reached relative to that handle.
 
 #include <windows.h>
 
+#include <cwctype>
+#include <vector>
+
 #include "files/folder.h"
+#include "files/native_files_win32.h"
 #include "files/temporary_sibling.h"
+#include "files/wildcard.h"
 #include "platform/win32_handles.h"
 
 namespace quellor {
 namespace {
+
+// Listing, passing through and the identity; others may read and add files, but
+// not delete or rename the folder itself. A folder we may pass through but not
+// list still holds files the user can name; its listing then says why it fails.
+constexpr ACCESS_MASK kFolderAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES;
+constexpr ACCESS_MASK kPassThroughAccess = FILE_TRAVERSE | FILE_READ_ATTRIBUTES;
+constexpr ULONG kFolderSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
 FileFailure FolderOpenFailure(DWORD error) {
   switch (error) {
@@ -19,76 +30,124 @@ FileFailure FolderOpenFailure(DWORD error) {
       return {FileProblem::kNotFound, 0};
     case ERROR_DIRECTORY:
       return {FileProblem::kNotRegularFile, static_cast<int>(error)};
+    case ERROR_SHARING_VIOLATION:
+      return {FileProblem::kLocked, 0};
     default:
       return {FileProblem::kNotListable, static_cast<int>(error)};
   }
 }
 
-FolderOpening OpenFolderPath(std::string path) {
-  // Backup semantics is what lets CreateFile open a folder at all; asking for no
-  // access right keeps it working on folders we may only list.
-  const HANDLE folder = ::CreateFileA(path.empty() ? "." : path.c_str(), 0,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (folder == INVALID_HANDLE_VALUE) return {nullptr, FolderOpenFailure(::GetLastError())};
+FolderOpening FolderOf(UniqueHandle handle, std::string path) {
+  // The full record asks for the volume's serial number, which is slow under
+  // Wine; a folder is opened once per walk, so it is paid once per folder.
   BY_HANDLE_FILE_INFORMATION info{};
-  FileFailure failure;
-  if (!::GetFileInformationByHandle(folder, &info)) {
-    failure = FolderOpenFailure(::GetLastError());
-  } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    failure = {FileProblem::kNotRegularFile, ERROR_DIRECTORY};
+  if (!::GetFileInformationByHandle(handle.get(), &info)) {
+    return {nullptr, FolderOpenFailure(::GetLastError())};
   }
-  if (failure) {
-    ::CloseHandle(folder);
-    return {nullptr, failure};
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return {nullptr, {FileProblem::kNotRegularFile, ERROR_DIRECTORY}};
   }
   const FolderIdentity identity{
       info.dwVolumeSerialNumber,
       (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
   if (!path.empty() && path.back() != '\\' && path.back() != '/') path += kPathSeparator;
-  return {std::make_shared<const Folder>(std::move(path), reinterpret_cast<NativeHandle>(folder),
-                                         identity),
-          {}};
+  // Released only once the Folder exists: if make_shared throws, handle closes it.
+  auto folder = std::make_shared<const Folder>(
+      std::move(path), reinterpret_cast<NativeHandle>(handle.get()), identity);
+  (void)handle.Release();
+  return {std::move(folder), {}};
 }
 
-EntryKind KindOf(const WIN32_FIND_DATAA& data) {
-  const bool folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  const bool link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+bool IsDotOrDotDot(const FILE_FULL_DIR_INFO& entry) {
+  const std::size_t length = entry.FileNameLength / sizeof(wchar_t);
+  return entry.FileName[0] == L'.' && (length == 1 || (length == 2 && entry.FileName[1] == L'.'));
+}
+
+EntryKind KindOf(DWORD attributes) {
+  const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   if (folder) return link ? EntryKind::kLinkToFolder : EntryKind::kFolder;
+  if (attributes & FILE_ATTRIBUTE_DEVICE) return EntryKind::kOther;
   return link ? EntryKind::kLinkToFile : EntryKind::kFile;
-}
-
-bool IsDotOrDotDot(const char* name) {
-  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
 }  // namespace
 
-Folder::~Folder() { ::CloseHandle(reinterpret_cast<HANDLE>(handle_)); }
+Folder::~Folder() { ::CloseHandle(HandleOf(*this)); }
 
-FolderOpening OpenFolder(const std::string& path) { return OpenFolderPath(path); }
+FolderOpening OpenFolder(const std::string& path) {
+  UniqueHandle handle;
+  for (const ACCESS_MASK access : {kFolderAccess, kPassThroughAccess}) {
+    // Backup semantics is what lets CreateFile open a folder at all.
+    handle =
+        UniqueHandle(::CreateFileA(path.empty() ? "." : path.c_str(), access, kFolderSharing,
+                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (handle || ::GetLastError() != ERROR_ACCESS_DENIED) break;
+  }
+  if (!handle) return {nullptr, FolderOpenFailure(::GetLastError())};
+  return FolderOf(std::move(handle), path);
+}
 
-FolderOpening OpenSubfolder(const SharedFolder& parent, const std::string& name,
-                            LinkRule /*links*/) {
-  return OpenFolderPath(parent->path() + name);
+FolderOpening OpenSubfolder(const SharedFolder& parent, const std::string& name, LinkRule links) {
+  const std::wstring wideName = WideName(name);
+  if (wideName.empty()) return {nullptr, {FileProblem::kNotFound, 0}};
+  RelativeOpen how{kFolderAccess, kFolderSharing, FILE_OPEN, FILE_DIRECTORY_FILE};
+  if (links == LinkRule::kDoNotFollow) how.options |= FILE_OPEN_REPARSE_POINT;
+  UniqueHandle handle;
+  DWORD error = OpenRelative(HandleOf(*parent), wideName, how, handle);
+  if (error == ERROR_ACCESS_DENIED) {
+    how.access = kPassThroughAccess;
+    error = OpenRelative(HandleOf(*parent), wideName, how, handle);
+  }
+  if (error != 0) return {nullptr, FolderOpenFailure(error)};
+  if (links == LinkRule::kDoNotFollow) {
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (!::GetFileInformationByHandleEx(handle.get(), FileAttributeTagInfo, &tag, sizeof tag)) {
+      return {nullptr, FolderOpenFailure(::GetLastError())};
+    }
+    if (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+      return {nullptr, {FileProblem::kSymbolicLink, 0}};
+    }
+    if (ReachedThroughLink(HandleOf(*parent), handle.get(), wideName)) {
+      return {nullptr, {FileProblem::kSymbolicLink, 0}};
+    }
+  }
+  return FolderOf(std::move(handle), parent->path() + name);
 }
 
 FileFailure ListFolder(const Folder& folder, const std::string& pattern,
                        const std::function<bool(const FolderEntry&)>& visit) {
-  WIN32_FIND_DATAA data{};
-  const UniqueFindHandle find(::FindFirstFileA((folder.path() + pattern).c_str(), &data));
-  if (!find) {
-    const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND) return {};  // nothing matches
+  // A listing of its own: the position of a listing lives in the handle, and
+  // workers may list the same folder at once.
+  UniqueHandle listing;
+  const RelativeOpen how{FILE_LIST_DIRECTORY,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_OPEN,
+                         FILE_DIRECTORY_FILE};
+  if (const DWORD error = OpenRelative(HandleOf(folder), std::wstring(), how, listing)) {
     return {FileProblem::kNotListable, static_cast<int>(error)};
   }
+  const bool everything = MatchesEverything(pattern);
+  constexpr DWORD kBufferBytes = 64 * 1024;
+  std::vector<LONGLONG> buffer(kBufferBytes / sizeof(LONGLONG));  // aligned for the records
   FolderEntry found;
-  do {
-    if (IsDotOrDotDot(data.cFileName) || IsTemporarySiblingName(data.cFileName)) continue;
-    found.name = data.cFileName;
-    found.kind = KindOf(data);
-    if (!visit(found)) return {};
-  } while (::FindNextFileA(find.get(), &data));
+  FILE_INFO_BY_HANDLE_CLASS request = FileFullDirectoryRestartInfo;
+  while (::GetFileInformationByHandleEx(listing.get(), request, buffer.data(), kBufferBytes)) {
+    request = FileFullDirectoryInfo;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
+    for (;;) {
+      const auto& entry = *reinterpret_cast<const FILE_FULL_DIR_INFO*>(bytes);
+      if (!IsDotOrDotDot(entry)) {
+        found.name = NarrowName(entry.FileName, entry.FileNameLength / sizeof(wchar_t));
+        if (!IsTemporarySiblingName(found.name) &&
+            (everything || MatchesMask(found.name, pattern))) {
+          found.kind = KindOf(entry.FileAttributes);
+          if (!visit(found)) return {};
+        }
+      }
+      if (entry.NextEntryOffset == 0) break;
+      bytes += entry.NextEntryOffset;
+    }
+  }
   const DWORD error = ::GetLastError();
   if (error != ERROR_NO_MORE_FILES) return {FileProblem::kNotListable, static_cast<int>(error)};
   return {};

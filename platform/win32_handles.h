@@ -35,6 +35,12 @@ class UniqueHandle {
     if (*this) CloseHandle(handle_);
     handle_ = nullptr;
   }
+  // Hands the handle to another owner, which closes it from then on.
+  HANDLE Release() {
+    const HANDLE handle = handle_;
+    handle_ = nullptr;
+    return handle;
+  }
   // Closes now and tells whether the close succeeded: for a file written through
   // this handle, the close is where the last write error can show up.
   bool Close() {

@@ -56,5 +56,51 @@ listed=$(timeout 60 "$wine_exec" "$exe" --list -r "$(win "$tree")" | tr -d '\r' 
 run -r -j4 "$(win "$tree")" >/dev/null 2>"$dir/err"
 tr -d '\r' <"$dir/err" | grep -qx '4 converted, 0 unchanged, 0 failed' || fail "tree conversion: $(cat "$dir/err")"
 
+# Ctrl+C (Wine turns SIGINT into it) in the middle of a run: the file in hand is
+# finished, no temporary file stays, each page is wholly old or wholly new, and
+# the summary counts what was done. The signal waits for the first converted page.
+site=$dir/site
+mkdir "$site"
+for i in $(seq 1 1500); do printf 'href="PAGE.HTM" %0400d' 0 >"$site/p$i.htm"; done
+run --mask='*.htm' -r "$(win "$site")" >/dev/null 2>"$dir/err" &
+runner=$!
+for _ in $(seq 600); do [ -n "$(grep -L PAGE "$site"/p*.htm | head -1)" ] && break; sleep 0.05; done
+# The program's own process carries its Windows command line (Z:\...).
+kill -INT "$(pgrep -f '^Z:.*quellor-cli\.exe --mask=\*\.htm -r' | head -1)" 2>/dev/null
+wait "$runner"
+status=$?
+[ "$status" = 58 ] || fail "interrupted run exit status $status, expected 58 (STATUS_CONTROL_C_EXIT)"
+leftover=$(ls -A "$site" | grep -v '^p[0-9]*\.htm$')
+[ -z "$leftover" ] || fail "left behind: $leftover"
+converted=$(grep -L PAGE "$site"/p*.htm | wc -l)
+whole=$(grep -lx 'href="page.htm" 0*' "$site"/p*.htm | wc -l)
+[ "$converted" = "$whole" ] || fail "$converted pages changed, $whole of them whole"
+[ "$converted" -lt 1500 ] || fail "the run was not interrupted"
+tr -d '\r' <"$dir/err" | grep -qx "$converted converted, 0 unchanged, 0 failed" ||
+  fail "interrupted summary ($converted converted): $(cat "$dir/err")"
+
+# Two runs at once over the same pages: nothing is left behind, no page is torn,
+# and a page a run could not take is reported as held or changed by the other,
+# never passed over in silence.
+both=$dir/both
+mkdir "$both"
+for i in $(seq 1 300); do printf 'href="PAGE.HTM" %0400d' 0 >"$both/p$i.htm"; done
+run --mask='*.htm' -r "$(win "$both")" >/dev/null 2>"$dir/err1" &
+first=$!
+run --mask='*.htm' -r "$(win "$both")" >/dev/null 2>"$dir/err2"
+wait "$first"
+leftover=$(ls -A "$both" | grep -v '^p[0-9]*\.htm$')
+[ -z "$leftover" ] || fail "two runs left behind: $leftover"
+# A page both runs were refused is left as it was, and both say so.
+for page in $(grep -Lx 'href="page.htm" 0*' "$both"/p*.htm); do
+  grep -qx 'href="PAGE.HTM" 0*' "$page" || fail "two runs: $page is neither old nor new"
+  name=${page##*/}
+  grep -q "\\$name: " "$dir/err1" && grep -q "\\$name: " "$dir/err2" ||
+    fail "two runs: $name left unconverted without a word from both"
+done
+unexplained=$(cat "$dir/err1" "$dir/err2" | tr -d '\r' | grep '^quellor-cli: ' |
+  grep -v -e 'in use by another program' -e 'changed while being converted')
+[ -z "$unexplained" ] || fail "two runs: $unexplained"
+
 [ "$failed" = 0 ] && echo "all passed"
 exit "$failed"

@@ -1,0 +1,192 @@
+#include "files/native_files_win32.h"
+
+#include <winternl.h>
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+namespace quellor {
+namespace {
+
+// Not in the headers for the Windows version we build for; values from the
+// documented enumeration and flags.
+constexpr auto kFileInternalInformation = static_cast<FILE_INFORMATION_CLASS>(6);
+constexpr auto kFileRenameInformationEx = static_cast<FILE_INFORMATION_CLASS>(65);
+constexpr ULONG kRenameReplaceIfExists = 0x1;
+constexpr ULONG kRenamePosixSemantics = 0x2;
+constexpr DWORD kErrorDiskQuotaExceeded = 1295;
+
+DWORD ErrorOf(NTSTATUS status) { return status >= 0 ? 0 : ::RtlNtStatusToDosError(status); }
+
+}  // namespace
+
+std::wstring WideName(const std::string& name) {
+  if (name.empty()) return std::wstring();
+  const int length = ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name.data(),
+                                           static_cast<int>(name.size()), nullptr, 0);
+  if (length <= 0) return std::wstring();
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name.data(), static_cast<int>(name.size()),
+                        wide.data(), length);
+  return wide;
+}
+
+std::string NarrowName(const wchar_t* name, std::size_t length) {
+  if (length == 0) return std::string();
+  const int size = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name,
+                                         static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return std::string();
+  std::string narrow(static_cast<std::size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name, static_cast<int>(length), narrow.data(),
+                        size, "?", nullptr);
+  return narrow;
+}
+
+bool Win32ReadsNameDifferently(const std::string& name) {
+  if (name.empty() || name.back() == '.' || name.back() == ' ') return true;
+  std::string base = name.substr(0, name.find('.'));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  for (char& c : base) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL" || base == "CONIN$" ||
+      base == "CONOUT$") {
+    return true;
+  }
+  return base.size() == 4 && (base.rfind("COM", 0) == 0 || base.rfind("LPT", 0) == 0) &&
+         base[3] >= '1' && base[3] <= '9';
+}
+
+DWORD OpenRelative(HANDLE folder, const std::wstring& name, const RelativeOpen& how,
+                   UniqueHandle& opened) {
+  if (name.size() > 0x7FFF / sizeof(wchar_t)) return ERROR_FILENAME_EXCED_RANGE;
+  UNICODE_STRING text;
+  text.Buffer = const_cast<wchar_t*>(name.c_str());
+  text.Length = static_cast<USHORT>(name.size() * sizeof(wchar_t));
+  text.MaximumLength = text.Length;
+  OBJECT_ATTRIBUTES attributes;
+  InitializeObjectAttributes(&attributes, &text, OBJ_CASE_INSENSITIVE, folder, nullptr);
+  IO_STATUS_BLOCK status{};
+  HANDLE handle = nullptr;
+  const NTSTATUS result = ::NtCreateFile(&handle, how.access | SYNCHRONIZE, &attributes, &status,
+                                         nullptr, FILE_ATTRIBUTE_NORMAL, how.share, how.disposition,
+                                         how.options | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
+  if (result < 0) return ErrorOf(result);
+  opened = UniqueHandle(handle);
+  return 0;
+}
+
+DWORD RenameRelative(HANDLE file, HANDLE folder, const std::wstring& name, RenameRule rule) {
+  // The documented layout: a flags word (a BOOLEAN in the older form, padded to
+  // the same size), the folder, the name's length in bytes, the name.
+  struct Header {
+    ULONG flags;
+    HANDLE folder;
+    ULONG nameBytes;
+  };
+  const std::size_t nameBytes = name.size() * sizeof(wchar_t);
+  std::vector<unsigned char> buffer(sizeof(Header) + nameBytes + sizeof(wchar_t));
+  Header header{};
+  header.folder = folder;
+  header.nameBytes = static_cast<ULONG>(nameBytes);
+  FILE_INFORMATION_CLASS kind = FileRenameInformation;
+  switch (rule) {
+    case RenameRule::kNoReplace:
+      break;
+    case RenameRule::kReplace:
+      header.flags = 1;  // ReplaceIfExists
+      break;
+    case RenameRule::kReplaceOpenTarget:
+      header.flags = kRenameReplaceIfExists | kRenamePosixSemantics;
+      kind = kFileRenameInformationEx;
+      break;
+  }
+  std::memcpy(buffer.data(), &header, sizeof header);
+  std::memcpy(buffer.data() + offsetof(Header, nameBytes) + sizeof(ULONG), name.data(), nameBytes);
+  IO_STATUS_BLOCK status{};
+  const NTSTATUS result =
+      ::NtSetInformationFile(file, &status, buffer.data(), static_cast<ULONG>(buffer.size()), kind);
+  const DWORD error = ErrorOf(result);
+  if (rule == RenameRule::kReplaceOpenTarget &&
+      (error == ERROR_INVALID_FUNCTION || error == ERROR_INVALID_PARAMETER ||
+       error == ERROR_NOT_SUPPORTED)) {
+    return ERROR_NOT_SUPPORTED;  // older Windows, Wine, or a volume without it
+  }
+  return error;
+}
+
+std::wstring ResolvedName(HANDLE file) {
+  std::vector<unsigned char> buffer(sizeof(FILE_NAME_INFO) + MAX_PATH * sizeof(wchar_t));
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (::GetFileInformationByHandleEx(file, FileNameInfo, buffer.data(),
+                                       static_cast<DWORD>(buffer.size()))) {
+      const auto* info = reinterpret_cast<const FILE_NAME_INFO*>(buffer.data());
+      return std::wstring(info->FileName, info->FileNameLength / sizeof(wchar_t));
+    }
+    if (::GetLastError() != ERROR_MORE_DATA) break;
+    buffer.resize(sizeof(FILE_NAME_INFO) + 0x10000 * sizeof(wchar_t));
+  }
+  return std::wstring();
+}
+
+bool ReachedThroughLink(HANDLE folder, HANDLE opened, const std::wstring& name) {
+  const std::wstring folderName = ResolvedName(folder);
+  const std::wstring openedName = ResolvedName(opened);
+  if (folderName.empty() || openedName.empty()) return false;
+  std::wstring expected = folderName;
+  if (expected.back() != L'\\') expected += L'\\';
+  expected += name;
+  return ::CompareStringOrdinal(expected.c_str(), static_cast<int>(expected.size()),
+                                openedName.c_str(), static_cast<int>(openedName.size()),
+                                TRUE) != CSTR_EQUAL;
+}
+
+bool FileIndex(HANDLE file, unsigned long long& index) {
+  LARGE_INTEGER number{};
+  IO_STATUS_BLOCK status{};
+  if (::NtQueryInformationFile(file, &status, &number, sizeof number, kFileInternalInformation) <
+      0) {
+    return false;
+  }
+  index = static_cast<unsigned long long>(number.QuadPart);
+  return true;
+}
+
+FileFailure FailureFromError(DWORD error) {
+  const int code = static_cast<int>(error);
+  switch (error) {
+    case 0:
+      return {};
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return {FileProblem::kNotFound, 0};
+    case ERROR_DELETE_PENDING:
+      return {FileProblem::kVanished, 0};
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+      return {FileProblem::kLocked, 0};
+    case ERROR_ACCESS_DENIED:
+    case ERROR_PRIVILEGE_NOT_HELD:
+      return {FileProblem::kPermissionDenied, 0};
+    case ERROR_WRITE_PROTECT:
+      return {FileProblem::kReadOnly, 0};
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case kErrorDiskQuotaExceeded:
+      return {FileProblem::kDiskFull, code};
+    case ERROR_FILE_TOO_LARGE:
+      return {FileProblem::kTooLarge, code};
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return {FileProblem::kOutOfMemory, 0};
+    case ERROR_DIRECTORY:
+      return {FileProblem::kNotRegularFile, 0};
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BUFFER_OVERFLOW:
+      return {FileProblem::kNameTooLong, 0};
+    default:
+      return {FileProblem::kOther, code};
+  }
+}
+
+}  // namespace quellor
