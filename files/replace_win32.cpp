@@ -156,6 +156,11 @@ OpenedFile OpenInFolder(HANDLE folder, const std::string& name, OpenPurpose purp
     opened.failure = {FileProblem::kNotFound, ERROR_NO_UNICODE_TRANSLATION};
     return opened;
   }
+  {
+    UniqueHandle probe;
+    const RelativeOpen asWriter{FILE_WRITE_DATA, kAnyone, FILE_OPEN, FILE_OPEN_REPARSE_POINT};
+    opened.writable = OpenRelative(folder, opened.name, asWriter, probe) != ERROR_ACCESS_DENIED;
+  }
   // Reading the security too, which a replace keeps; whoever may read a file
   // normally may read that.
   const RelativeOpen how{FILE_READ_DATA | FILE_READ_ATTRIBUTES | READ_CONTROL, kReadersOnly,
@@ -186,6 +191,7 @@ FileFailure CheckReplaceable(const OpenedFile& opened) {
   // writes over read-only ones: they are decided here, on attributes alone.
   if (opened.before.attributes & kLeftAlone) return {FileProblem::kReadOnly, 0};
   if (opened.before.links > 1) return {FileProblem::kHardLinks, 0};
+  if (!opened.writable) return {FileProblem::kPermissionDenied, 0};
   return {};
 }
 

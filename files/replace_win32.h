@@ -31,6 +31,10 @@ struct OpenedFile {
   UniqueHandle handle;
   std::wstring name;
   FileState before;  // as it was when opened: what the replace checks against
+  // Whether we may write the file itself. A rename over it needs only the
+  // folder's permission, so this is asked on its own, before the file is held
+  // against writers (after that even our own write open would be refused).
+  bool writable = true;
   FileFailure failure;
 };
 
