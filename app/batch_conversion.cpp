@@ -40,16 +40,17 @@ bool MainForm::BatchMessageHook(UINT message, WPARAM /*wParam*/, LPARAM /*lParam
 // disabled, so they hold what they held when the batch began.
 bool MainForm::StartConversionThread() {
   const PassSelection passes{HrefCheck.IsChecked(), SrcCheck.IsChecked(), AddItemCheck.IsChecked()};
-  return StartWorker([this, passes] {
+  // The worker touches only the list, which guards itself, and the window's post.
+  return StartWorker([this, &found = FoundFiles, &window = MainWindow, passes] {
     FileDone done;
     // With the list empty but its search still running, this waits for the next
     // path or the search's end: the batch converts all that the search reports.
-    if (const auto taken = FoundFiles.WaitForLast()) {
+    if (const auto taken = found.WaitForLast()) {
       ConvertFileInPlace(taken->path, passes);
-      const FoundFileList::AfterRemoval after = FoundFiles.Remove(*taken);
+      const FoundFileList::AfterRemoval after = found.Remove(*taken);
       done = {after.remaining, after.remaining > 0 || after.searchRunning};
     }
-    MainWindow.Post([this, done] { FileConverted(done); });
+    window.Post([this, done] { FileConverted(done); });
   });
 }
 

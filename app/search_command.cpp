@@ -13,13 +13,14 @@ void MainForm::ChooseFolder() {
   const FoundFileList::Generation generation = FoundFiles.BeginSearch();
   AppendToLog(SearchWarningText());
   const auto search = AllFoldersCheck.IsChecked() ? &FindFilesRecursive : &FindFiles;
-  const bool started =
-      StartWorker([this, search, generation, folder = FolderDialog.Path(), mask = FileMask] {
-        search(folder, mask, [this, generation](std::string path) {
-          return FoundFiles.Add(generation, std::move(path));
-        });
-        MainWindow.Post([this, generation] { SearchFinished(generation); });
-      });
+  // The worker touches only the list, which guards itself, and the window's post.
+  const bool started = StartWorker([this, &found = FoundFiles, &window = MainWindow, search,
+                                    generation, folder = FolderDialog.Path(), mask = FileMask] {
+    search(folder, mask, [&found, generation](std::string path) {
+      return found.Add(generation, std::move(path));
+    });
+    window.Post([this, generation] { SearchFinished(generation); });
+  });
   // A search that never ran has found nothing; a batch must not wait for it.
   if (!started) SearchFinished(generation);
 }

@@ -286,6 +286,12 @@ TEST_F(BatchTest, StrayConvertNextDuringABatchStartsNoSecondChain) {
         << i;
   }
   EXPECT_EQ(EntryCount(folder_.path()), size_t{kFiles}) << "no stray temporary file";
+  // One file at a time, last found first: a second chain would write some file
+  // again after the one found before it.
+  const std::vector<std::string> found = FoundOrder(folder_.path());
+  for (size_t i = 1; i < found.size(); ++i) {
+    EXPECT_LE(LastWriteTime(found[i]), LastWriteTime(found[i - 1])) << found[i];
+  }
 }
 
 // A batch long enough to work the window while it runs.
