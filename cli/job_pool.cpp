@@ -9,15 +9,19 @@
 namespace quellor {
 namespace {
 
-// Measured with scripts/bench on 20,000 small pages (see the README): the rate
-// grows up to about this many workers per processor and then stays flat.
-constexpr unsigned kJobsPerProcessor = 4;
-constexpr unsigned kMinDefaultJobs = 8;
+// Measured with scripts/bench on 20,000 small pages (see the README): workers
+// mostly wait for the shared flush of their file system, and the more of them
+// wait for one, the fewer flushes the disk makes; 8 were clearly slower than 32,
+// 64 no faster. The cap keeps a big machine from starting thousands of threads.
+constexpr unsigned kJobsPerProcessor = 16;
+constexpr unsigned kMinDefaultJobs = 32;
+constexpr unsigned kMaxDefaultJobs = 128;
 
 }  // namespace
 
 unsigned DefaultJobCount() {
-  return std::max(kMinDefaultJobs, kJobsPerProcessor * std::thread::hardware_concurrency());
+  return std::clamp(kJobsPerProcessor * std::thread::hardware_concurrency(), kMinDefaultJobs,
+                    kMaxDefaultJobs);
 }
 
 void RunJobs(std::size_t count, unsigned jobs, const std::function<void(std::size_t)>& work) {

@@ -42,8 +42,10 @@ struct UpdateOutcome {
 using TextTransform = std::function<void(std::string& text)>;
 
 // kDryRun reads and transforms but writes nothing: kReplaced then means "would
-// be replaced".
-enum class UpdateMode { kWrite, kDryRun };
+// be replaced". kWriteAmongMany is kWrite for a caller that updates many files
+// side by side: the new texts reach the disk in flushes they share, which costs
+// the disk far fewer commits; each is still on disk before it replaces its file.
+enum class UpdateMode { kWrite, kWriteAmongMany, kDryRun };
 
 // Whether the new text differs from the old is decided here, against the file
 // itself, so that the caller never needs a second copy of a big text.
