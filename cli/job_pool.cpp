@@ -11,11 +11,12 @@ namespace {
 
 // Measured with scripts/bench on 20,000 small pages (see the README): workers
 // mostly wait for the shared flush of their file system, and the more of them
-// wait for one, the fewer flushes the disk makes; 8 were clearly slower than 32,
-// 64 no faster. The cap keeps a big machine from starting thousands of threads.
-constexpr unsigned kJobsPerProcessor = 16;
-constexpr unsigned kMinDefaultJobs = 32;
-constexpr unsigned kMaxDefaultJobs = 128;
+// wait for one, the fewer flushes the disk makes; on 2 processors 8 took twice
+// as long as 128, and 256 was only a little faster. The cap is the most -j
+// allows.
+constexpr unsigned kJobsPerProcessor = 64;
+constexpr unsigned kMinDefaultJobs = 128;
+constexpr unsigned kMaxDefaultJobs = 256;
 
 }  // namespace
 
