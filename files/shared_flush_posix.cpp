@@ -1,11 +1,15 @@
 #include "files/shared_flush_posix.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/statfs.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -19,6 +23,9 @@ namespace quellor {
 class FileSystemFlushes {
  public:
   explicit FileSystemFlushes(UniqueFd watcher) : watcher_(std::move(watcher)) {}
+
+  // False on a file system where each file is flushed on its own.
+  bool shared() const { return static_cast<bool>(watcher_); }
 
   FileFailure FlushAfterNow() {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -59,6 +66,35 @@ class FileSystemFlushes {
 
 namespace {
 
+// Since Linux 5.8 a syncfs reports the write errors it meets; before, it may
+// say nothing of a text that never reached the disk.
+bool SyncfsReportsErrors() {
+  utsname system{};
+  int major = 0;
+  int minor = 0;
+  if (::uname(&system) != 0 || std::sscanf(system.release, "%d.%d", &major, &minor) != 2) {
+    return false;
+  }
+  return major > 5 || (major == 5 && minor >= 8);
+}
+
+// Only where a syncfs surely writes every file's data and flushes the disk, as
+// each file's fsync would; elsewhere (FUSE, network shares) a file is flushed
+// on its own.
+bool SharedFlushesKeepTheirPromise(int fd) {
+  static const bool reported = SyncfsReportsErrors();
+  struct statfs info {};
+  if (!reported || ::fstatfs(fd, &info) != 0) return false;
+  switch (info.f_type) {
+    case EXT4_SUPER_MAGIC:
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // One entry per file system written to, kept for the process's life, so that
 // a writer holds on to its entry without the lock.
 class FlushesByFileSystem {
@@ -71,9 +107,10 @@ class FlushesByFileSystem {
       // opening alone, and they start from now, before the texts it covers.
       UniqueFd watcher(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
       if (!watcher) return nullptr;
+      if (!SharedFlushesKeepTheirPromise(watcher.get())) watcher = UniqueFd();
       found = flushes_.try_emplace(device, std::move(watcher)).first;
     }
-    return &found->second;
+    return found->second.shared() ? &found->second : nullptr;
   }
 
  private:

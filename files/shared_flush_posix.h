@@ -19,7 +19,9 @@ class FileSystemFlushes;
 
 // Called before writing a text that FlushTogether will put on disk. folderFd is
 // a folder on that file system, device its st_dev. Null when the folder cannot
-// be opened once more for reading: the writer then flushes alone.
+// be opened once more for reading, or the file system or kernel is not one
+// where a syncfs surely does what each file's fsync would: the writer then
+// flushes alone.
 FileSystemFlushes* JoinSharedFlushes(int folderFd, dev_t device);
 
 // Returns once everything written on the file system before the call is on

@@ -175,9 +175,9 @@ TEST(UpdateFile, NamesThatAreNotRegularFilesAreLeftAlone) {
   EXPECT_TRUE(::lstat(scratch.File("link.txt").c_str(), &info) == 0 && S_ISLNK(info.st_mode));
 }
 
-// Writers on two file systems at once (the scratch folder's and memory's, where
-// there is one), each waiting for a flush of its own file system: all of them
-// finish, and every file has its new text.
+// Writers on two file systems at once: the scratch folder's, where their texts
+// share flushes, and memory's, where there is one and each file is flushed on its
+// own. All of them finish, and every file has its new text.
 TEST(UpdateFile, ManyWritersShareFlushesPerFileSystem) {
   const ScratchFolder scratch;
   std::vector<std::string> folders{scratch.path()};
