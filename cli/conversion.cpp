@@ -81,8 +81,8 @@ std::optional<LocatedFile> Target(const FoundFile& file, FileReport& report) {
   return located;
 }
 
-void ConvertFile(const FoundFile& file, const CliOptions& options, bool colour,
-                 FileReport& report) {
+void ConvertFile(const FoundFile& file, const CliOptions& options, UpdateMode writeMode,
+                 bool colour, FileReport& report) {
   const std::string path = file.Path();
   if (file.kind == EntryKind::kOther) {
     // Opening a device can act on it (a tape rewinds): never opened at all.
@@ -109,7 +109,7 @@ void ConvertFile(const FoundFile& file, const CliOptions& options, bool colour,
     }
   };
   const UpdateOutcome outcome = UpdateFile(*target->folder, target->name, transform,
-                                           writes ? UpdateMode::kWrite : UpdateMode::kDryRun);
+                                           writes ? writeMode : UpdateMode::kDryRun);
   switch (outcome.status) {
     case UpdateStatus::kUnchanged:
       break;  // or failed already, for want of a backup
@@ -145,13 +145,16 @@ void ConvertFiles(std::vector<FoundFile>& files, const CliOptions& options,
   }
   report.Expect(files.size());
   const unsigned jobs = options.jobs != 0 ? options.jobs : DefaultJobCount();
+  // Alone, a worker's own sync is the cheapest; side by side, shared ones are.
+  const UpdateMode writeMode =
+      jobs > 1 && files.size() > 1 ? UpdateMode::kWriteAmongMany : UpdateMode::kWrite;
   RunJobs(files.size(), jobs, [&](std::size_t i) {
     FileReport file;
     if (InterruptingSignal() != 0) {
       file.outcome = FileReport::Outcome::kNotStarted;
     } else {
       try {
-        ConvertFile(files[i], options, colour, file);
+        ConvertFile(files[i], options, writeMode, colour, file);
       } catch (const std::exception& error) {
         // Out of memory on a huge diff, most likely: that file fails, the rest go on.
         file = FileReport();

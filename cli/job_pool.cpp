@@ -9,15 +9,20 @@
 namespace quellor {
 namespace {
 
-// Measured with scripts/bench on 20,000 small pages (see the README): the rate
-// grows up to about this many workers per processor and then stays flat.
-constexpr unsigned kJobsPerProcessor = 4;
-constexpr unsigned kMinDefaultJobs = 8;
+// Measured with scripts/bench on 20,000 small pages (see the README): workers
+// mostly wait for the shared flush of their file system, and the more of them
+// wait for one, the fewer flushes the disk makes; on 2 processors 8 took twice
+// as long as 128, and 256 was only a little faster. The cap is the most -j
+// allows.
+constexpr unsigned kJobsPerProcessor = 64;
+constexpr unsigned kMinDefaultJobs = 128;
+constexpr unsigned kMaxDefaultJobs = 256;
 
 }  // namespace
 
 unsigned DefaultJobCount() {
-  return std::max(kMinDefaultJobs, kJobsPerProcessor * std::thread::hardware_concurrency());
+  return std::clamp(kJobsPerProcessor * std::thread::hardware_concurrency(), kMinDefaultJobs,
+                    kMaxDefaultJobs);
 }
 
 void RunJobs(std::size_t count, unsigned jobs, const std::function<void(std::size_t)>& work) {

@@ -1,7 +1,7 @@
 #pragma once
 // Running one piece of work per file on several threads at once. Converting a
-// small file is mostly waiting for the disk (the sync above all), so more workers
-// than processors pay off: the file system commits their syncs together.
+// small file is mostly waiting for the disk (the flush above all), so more
+// workers than processors pay off: their new texts are flushed together.
 
 #include <cstddef>
 #include <functional>

@@ -43,8 +43,11 @@ using TextTransform = std::function<void(std::string& text)>;
 
 // kDryRun reads and transforms but writes nothing: kReplaced then means "would
 // be replaced". kWriteAlways writes the text back even when it did not change
-// (the window's batch rewrites every file it converts).
-enum class UpdateMode { kWrite, kWriteAlways, kDryRun };
+// (the window's batch rewrites every file it converts). kWriteAmongMany is kWrite
+// for a caller that updates many files side by side: the new texts reach the disk
+// in flushes they share, which costs the disk far fewer commits; each is still on
+// disk before it replaces its file.
+enum class UpdateMode { kWrite, kWriteAlways, kWriteAmongMany, kDryRun };
 
 // Whether the new text differs from the old is decided here, against the file
 // itself, so that the caller never needs a second copy of a big text.

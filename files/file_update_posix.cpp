@@ -70,7 +70,11 @@ UpdateOutcome UpdateFile(const Folder& folder, const std::string& name,
   if (FileFailure failure = CheckReplaceable(folderFd, name, opened)) return Failed(failure);
   const WritePass pass;
   if (!pass.entered()) return Failed({FileProblem::kStopped, 0});
-  if (FileFailure failure = ReplaceWithText(folderFd, name, opened, text)) return Failed(failure);
+  const Flushing flushing =
+      mode == UpdateMode::kWriteAmongMany ? Flushing::kTogether : Flushing::kAlone;
+  if (FileFailure failure = ReplaceWithText(folderFd, name, opened, text, flushing)) {
+    return Failed(failure);
+  }
   return {UpdateStatus::kReplaced, {}};
 }
 

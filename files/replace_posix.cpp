@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "files/keep_metadata_posix.h"
+#include "files/shared_flush_posix.h"
 #include "files/temporary_sibling.h"
 
 namespace quellor {
@@ -44,9 +45,10 @@ class TemporaryFile {
     return {FileProblem::kOther, EEXIST};
   }
 
-  FileFailure WriteAndFlush(std::string_view text) {
-    if (!WriteExactly(fd_.get(), text.data(), text.size()) || ::fsync(fd_.get()) != 0 ||
-        !fd_.Close()) {
+  // With shared flushes the text is written only; FlushTogether puts it on disk.
+  FileFailure WriteAndFlush(std::string_view text, const FileSystemFlushes* shared) {
+    if (!WriteExactly(fd_.get(), text.data(), text.size()) ||
+        (shared == nullptr && ::fsync(fd_.get()) != 0) || !fd_.Close()) {
       return FailureFromErrno(errno);
     }
     return {};
@@ -71,6 +73,15 @@ bool SameTimes(const struct timespec& a, const struct timespec& b) {
 bool SameVersion(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
          SameTimes(a.st_mtim, b.st_mtim) && SameTimes(a.st_ctim, b.st_ctim);
+}
+
+// A file of ours that will have the old one's owner and group may be made with
+// its permissions right away, which mostly spares changing them; any other
+// stays private until it has the old one's owner.
+mode_t CreationMode(const struct stat& old) {
+  static const uid_t user = ::geteuid();
+  static const gid_t group = ::getegid();
+  return old.st_uid == user && old.st_gid == group ? (old.st_mode & 0777) : 0600;
 }
 
 FileFailure Changed() { return {FileProblem::kChanged, 0}; }
@@ -135,13 +146,18 @@ FileFailure CheckReplaceable(int folderFd, const std::string& name, const Opened
 }
 
 FileFailure ReplaceWithText(int folderFd, const std::string& name, const OpenedFile& opened,
-                            std::string_view text) {
+                            std::string_view text, Flushing flushing) {
+  FileSystemFlushes* shared =
+      flushing == Flushing::kTogether ? JoinSharedFlushes(folderFd, opened.before.st_dev) : nullptr;
   TemporaryFile temporary(folderFd);
-  if (FileFailure failure = temporary.Create(name, 0600)) return failure;
+  if (FileFailure failure = temporary.Create(name, CreationMode(opened.before))) return failure;
   if (FileFailure failure = KeepMetadata(opened.fd.get(), opened.before, temporary.fd())) {
     return failure;
   }
-  if (FileFailure failure = temporary.WriteAndFlush(text)) return failure;
+  if (FileFailure failure = temporary.WriteAndFlush(text, shared)) return failure;
+  if (shared != nullptr) {
+    if (FileFailure failure = FlushTogether(*shared)) return failure;
+  }
   if (FileFailure failure = CheckUnchanged(folderFd, name, opened.before)) return failure;
 
   if (::renameat2(folderFd, temporary.name().c_str(), folderFd, name.c_str(), RENAME_EXCHANGE) !=
@@ -171,7 +187,7 @@ FileFailure CreateWithText(int folderFd, const std::string& name, std::string_vi
   TemporaryFile temporary(folderFd);
   // A new file's mode is the umask's to decide, as for any created file.
   if (FileFailure failure = temporary.Create(name, 0666)) return failure;
-  if (FileFailure failure = temporary.WriteAndFlush(text)) return failure;
+  if (FileFailure failure = temporary.WriteAndFlush(text, nullptr)) return failure;
   if (::renameat2(folderFd, temporary.name().c_str(), folderFd, name.c_str(), RENAME_NOREPLACE) !=
       0) {
     const int error = errno;

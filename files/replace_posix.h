@@ -29,10 +29,15 @@ OpenedFile OpenInFolder(int folderFd, const std::string& name, OpenPurpose purpo
 // to write it.
 FileFailure CheckReplaceable(int folderFd, const std::string& name, const OpenedFile& opened);
 
+// How the new text is put on disk before it replaces the file: by its own
+// fsync, or (for many writers side by side) by a flush of the file system shared
+// with the others, then its own fsync.
+enum class Flushing { kAlone, kTogether };
+
 // Replaces the file opened by OpenInFolder(kReplace) with text, keeping its
 // metadata, unless it changed or vanished meanwhile.
 FileFailure ReplaceWithText(int folderFd, const std::string& name, const OpenedFile& opened,
-                            std::string_view text);
+                            std::string_view text, Flushing flushing = Flushing::kAlone);
 
 // Creates name with text, never replacing anything that appears meanwhile.
 FileFailure CreateWithText(int folderFd, const std::string& name, std::string_view text);

@@ -299,13 +299,29 @@ check "the file keeps its text and group" \
   [ "$(cat "$work/site/sub/page.htm") $(stat -c %G "$work/site/sub/page.htm")" = "$mixed root" ]
 no_temporary "$work/site" || { echo "FAIL: temporary left"; failures=$((failures + 1)); }
 
+# --- A failed flush ---------------------------------------------------------------
+# With more than one job the workers' new texts reach the disk in a flush of the
+# file system they share: when it fails, every text it was to cover stays off
+# the files, which keep their old ones.
+new_site
+for name in a b c; do printf '%s' "$mixed" >"$work/site/$name.htm"; done
+strace -f -o /dev/null -e inject=syncfs:error=EIO "$cli" -j3 --mask='*.htm' "$work/site" \
+  >"$work/out" 2>"$work/err"
+status=$?
+check "a failed shared flush fails the run" status_is 1
+check "... and is reported" said "Input/output error"
+check "... and no file took a text that may not be on disk" \
+  [ "$(cat "$work/site"/*.htm)" = "$mixed$mixed$mixed" ]
+check "... and no temporary file is left" no_temporary "$work/site"
+
 # --- Interruptions --------------------------------------------------------------
 # With one job one file is in hand when the signal comes; with more, each worker's
-# file is (strace holds every thread at its first sync), and all of them finish.
-while read -r signal code jobs finished; do
+# file is (strace holds the first worker to flush the file system for all of
+# them, the others waiting for that flush), and all of them finish.
+while read -r signal code jobs finished call; do
   new_site
   for name in a b c; do printf '%s' "$mixed" >"$work/site/$name.htm"; done
-  held fsync 2 "$jobs" --mask='*.htm' "$work/site"
+  held "$call" 2 "$jobs" --mask='*.htm' "$work/site"
   wait_until_held "$finished"
   kill -s "$signal" $(cat "/proc/$held_pid/task/$held_pid/children")  # the CLI, not strace
   finish_held
@@ -315,10 +331,10 @@ while read -r signal code jobs finished; do
   check "SIG$signal $jobs: the files not reached are untouched" \
     [ "$(cat "$work/site"/*.htm | grep -o Page | wc -l)" = $((3 - finished)) ]
 done <<TABLE
-INT 130 -j1 1
-TERM 143 -j1 1
-HUP 129 -j1 1
-INT 130 -j3 3
+INT 130 -j1 1 fsync
+TERM 143 -j1 1 fsync
+HUP 129 -j1 1 fsync
+INT 130 -j3 3 syncfs
 TABLE
 
 finish

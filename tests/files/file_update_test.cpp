@@ -8,9 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files/write_gate.h"
@@ -53,6 +55,14 @@ TEST(UpdateFile, OneFileInEachSituation) {
        nullptr,
        Uppercase,
        UpdateMode::kWrite,
+       UpdateStatus::kReplaced,
+       FileProblem::kNone,
+       "OLD",
+       {"page.txt"}},
+      {"a text flushed with other writers' replaces it too",
+       nullptr,
+       Uppercase,
+       UpdateMode::kWriteAmongMany,
        UpdateStatus::kReplaced,
        FileProblem::kNone,
        "OLD",
@@ -173,6 +183,51 @@ TEST(UpdateFile, NamesThatAreNotRegularFilesAreLeftAlone) {
   EXPECT_EQ(RawRead(scratch.File("real.txt")), "OLD");
   struct stat info {};
   EXPECT_TRUE(::lstat(scratch.File("link.txt").c_str(), &info) == 0 && S_ISLNK(info.st_mode));
+}
+
+// Writers on two file systems at once: the scratch folder's, where their texts
+// share flushes, and memory's, where there is one and each file is flushed on its
+// own. All of them finish, and every file has its new text.
+TEST(UpdateFile, ManyWritersShareFlushesPerFileSystem) {
+  const ScratchFolder scratch;
+  std::vector<std::string> folders{scratch.path()};
+  char memory[] = "/dev/shm/quellor-test-XXXXXX";
+  const bool inMemory = ::mkdtemp(memory) != nullptr;
+  if (inMemory) folders.push_back(std::string(memory) + "/");
+  constexpr int kFilesPerFolder = 64;
+  for (const std::string& folder : folders) {
+    for (int i = 0; i < kFilesPerFolder; ++i) RawWrite(folder + std::to_string(i), "old");
+  }
+  std::vector<SharedFolder> opened;
+  for (const std::string& folder : folders) {
+    FolderOpening opening = OpenFolder(folder);
+    ASSERT_TRUE(opening.folder);
+    opened.push_back(std::move(opening.folder));
+  }
+  std::atomic<int> next{0};
+  std::atomic<int> replaced{0};
+  const int total = kFilesPerFolder * static_cast<int>(folders.size());
+  const auto work = [&] {
+    for (int i = next++; i < total; i = next++) {
+      const Folder& folder = *opened[static_cast<std::size_t>(i) % opened.size()];
+      const std::string name = std::to_string(i / static_cast<int>(opened.size()));
+      if (UpdateFile(folder, name, Uppercase, UpdateMode::kWriteAmongMany).status ==
+          UpdateStatus::kReplaced) {
+        ++replaced;
+      }
+    }
+  };
+  std::vector<std::thread> writers;
+  for (int i = 0; i < 8; ++i) writers.emplace_back(work);
+  for (std::thread& writer : writers) writer.join();
+  EXPECT_EQ(replaced, total);
+  for (const std::string& folder : folders) {
+    for (int i = 0; i < kFilesPerFolder; ++i) {
+      EXPECT_EQ(RawRead(folder + std::to_string(i)), "OLD") << folder << i;
+      ::unlink((folder + std::to_string(i)).c_str());
+    }
+  }
+  if (inMemory) ::rmdir(memory);
 }
 
 TEST(UpdateFile, NothingIsWrittenOnceWritingStopped) {

@@ -52,11 +52,13 @@ write_faults=("write:error=ENOSPC:when=$((first_write + 1))..$((first_write + 2)
 if grep -q __asan_init "$tool"; then write_faults=(); fi
 last_read=$(count_calls read)     # the last part of the source
 
+umask 022
 for fault in "${write_faults[@]}" 'fsync:error=EIO' \
     "close:error=EIO:when=$temporary_close" 'renameat2:error=EXDEV' \
     'fchmod:error=EPERM' 'fsetxattr:error=EOPNOTSUPP'; do
   cp "$work/old" "$dir/page.html"
   setfattr -n user.kept -v 1 "$dir/page.html"  # so that there is an attribute to copy
+  chmod 666 "$dir/page.html"  # more than the umask lets a new file have: set afterwards
   expect_exit 3 "injected $fault fails the write" inject "$fault"
   expect_same "$dir/page.html" "$work/old" "old content kept after $fault"
   expect_only "$dir" page.html
