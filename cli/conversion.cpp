@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -148,17 +150,34 @@ void ConvertFiles(std::vector<FoundFile>& files, const CliOptions& options,
   // Alone, a worker's own sync is the cheapest; side by side, shared ones are.
   const UpdateMode writeMode =
       jobs > 1 && files.size() > 1 ? UpdateMode::kWriteAmongMany : UpdateMode::kWrite;
+  const auto convert = [&](std::size_t i, FileReport& file) {
+    try {
+      ConvertFile(files[i], options, writeMode, colour, file);
+    } catch (const std::bad_alloc&) {
+      file = FileReport();  // on a huge diff, most likely
+      file.Fail(files[i].Path(), {FileProblem::kOutOfMemory, 0});
+    } catch (const std::exception& error) {
+      file = FileReport();
+      file.Fail(files[i].Path(), error.what());
+    }
+  };
+  // Many jobs may hold many big texts at once: a file that ran out of memory
+  // beside the others gets a second try alone, so that no file fails only
+  // because others were in memory with it.
+  std::shared_mutex alone;
   RunJobs(files.size(), jobs, [&](std::size_t i) {
     FileReport file;
     if (InterruptingSignal() != 0) {
       file.outcome = FileReport::Outcome::kNotStarted;
     } else {
-      try {
-        ConvertFile(files[i], options, writeMode, colour, file);
-      } catch (const std::exception& error) {
-        // Out of memory on a huge diff, most likely: that file fails, the rest go on.
+      {
+        const std::shared_lock<std::shared_mutex> beside(alone);
+        convert(i, file);
+      }
+      if (file.outOfMemory && jobs > 1) {
+        const std::unique_lock<std::shared_mutex> exclusive(alone);
         file = FileReport();
-        file.Fail(files[i].Path(), error.what());
+        convert(i, file);
       }
     }
     files[i] = FoundFile{};  // lets its folder close once its last file is done

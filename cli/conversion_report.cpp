@@ -27,6 +27,7 @@ void FileReport::Fail(const std::string& path, std::string_view problem) {
 }
 
 void FileReport::Fail(const std::string& path, const FileFailure& failure) {
+  outOfMemory = failure.problem == FileProblem::kOutOfMemory;
   Fail(path, DescribeFailure(failure));
 }
 

@@ -20,8 +20,9 @@ struct FileReport {
   enum class Outcome { kConverted, kUnchanged, kFailed, kNotStarted };
 
   Outcome outcome = Outcome::kUnchanged;
-  std::string output;  // for standard output
-  std::string errors;  // for standard error: whole lines, each naming the file
+  std::string output;        // for standard output
+  std::string errors;        // for standard error: whole lines, each naming the file
+  bool outOfMemory = false;  // failed for want of memory: worth a try alone
 
   void Fail(const std::string& path, std::string_view problem);
   void Fail(const std::string& path, const FileFailure& failure);

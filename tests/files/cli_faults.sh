@@ -261,6 +261,20 @@ done <<TABLE
 -f|64|100K|big.htm: too large (File too large)|2 converted, 0 unchanged, 1 failed
 TABLE
 
+# Two big files that fit one at a time but not side by side: the one that ran out
+# of memory beside the other is tried again alone, and both convert.
+if ! grep -q __asan_init "$cli"; then
+  new_site
+  for name in a b; do
+    head -c 100M /dev/zero | tr '\0' ' ' >"$work/site/$name.htm"
+    printf '%s' "$mixed" >>"$work/site/$name.htm"
+  done
+  (ulimit -v 230000; "$cli" -j2 --mask='*.htm' "$work/site" >"$work/out" 2>"$work/err")
+  status=$?
+  check "two big files under one limit: both converted" said "^2 converted, 0 unchanged, 0 failed"
+  check "two big files: no temporary file" no_temporary "$work/site"
+fi
+
 # --- What the user set ----------------------------------------------------------
 new_site
 page=$work/site/sub/page.htm
