@@ -21,6 +21,7 @@ void MainForm::ProcessAll() {
     SetFocus(MainWindow.hwnd());
   }
   batchRunning_ = true;
+  batchFolder_ = std::make_shared<BatchFolder>();
   if (!StartConversionThread()) EndBatch();
 }
 
@@ -41,17 +42,18 @@ bool MainForm::BatchMessageHook(UINT message, WPARAM /*wParam*/, LPARAM /*lParam
 bool MainForm::StartConversionThread() {
   const PassSelection passes{HrefCheck.IsChecked(), SrcCheck.IsChecked(), AddItemCheck.IsChecked()};
   // The worker touches only the list, which guards itself, and the window's post.
-  return StartWorker([this, &found = FoundFiles, &window = MainWindow, passes] {
-    FileDone done;
-    // With the list empty but its search still running, this waits for the next
-    // path or the search's end: the batch converts all that the search reports.
-    if (const auto taken = found.WaitForLast()) {
-      ConvertFileInPlace(taken->path, passes);
-      const FoundFileList::AfterRemoval after = found.Remove(*taken);
-      done = {after.remaining, after.remaining > 0 || after.searchRunning};
-    }
-    window.Post([this, done] { FileConverted(done); });
-  });
+  return StartWorker(
+      [this, &found = FoundFiles, &window = MainWindow, passes, folder = batchFolder_] {
+        FileDone done;
+        // With the list empty but its search still running, this waits for the next
+        // path or the search's end: the batch converts all that the search reports.
+        if (const auto taken = found.WaitForLast()) {
+          ConvertFileInPlace(taken->path, passes, *folder);
+          const FoundFileList::AfterRemoval after = found.Remove(*taken);
+          done = {after.remaining, after.remaining > 0 || after.searchRunning};
+        }
+        window.Post([this, done] { FileConverted(done); });
+      });
 }
 
 void MainForm::FileConverted(FileDone done) {
@@ -69,6 +71,7 @@ void MainForm::EndBatch() {
   ShowRemainingCount();
   batchRunning_ = false;
   nextFileDue_ = false;
+  batchFolder_.reset();  // the last worker lets the folder go
   SetPanelsEnabled(true);
 }
 

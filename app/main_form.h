@@ -11,10 +11,12 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "app/file_work.h"
 #include "app/found_files.h"
 #include "rewrite/link_case.h"
 #include "ui/check_box.h"
@@ -111,6 +113,7 @@ class MainForm {
   bool nextFileDue_ = false;
   // The count of paths left after the last finished file, until it is written.
   std::optional<std::size_t> countToShow_;
+  std::shared_ptr<BatchFolder> batchFolder_;  // the folder the batch works in
 };
 
 }  // namespace quellor
