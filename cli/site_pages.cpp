@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "files/folder.h"
-#include "files/wildcard.h"
 #include "search/file_search.h"
 
 namespace quellor {
@@ -61,24 +60,28 @@ std::optional<std::vector<std::string>> FolderBelowRoot(const std::string& root,
   return names;
 }
 
-bool MatchesAnyMask(const std::string& name, const std::vector<std::string>& masks) {
-  return std::any_of(masks.begin(), masks.end(), [&name](const std::string& mask) {
-    return mask.empty() || MatchesMask(name, mask);
-  });
-}
-
+// Every folder that cannot be opened or listed is a problem of the run, named
+// like any other: the check is as silent about what it skipped as the conversion.
 std::vector<std::string> SearchFolder(const std::string& folder,
-                                      const std::vector<std::string>& masks, bool recursive) {
+                                      const std::vector<std::string>& masks, bool recursive,
+                                      std::vector<PageProblem>& problems) {
   std::vector<std::string> found;
-  const FoundPathSink sink = [&](std::string path) {
-    if (MatchesAnyMask(FileName(path), masks)) found.push_back(std::move(path));
-    return true;
-  };
-  if (recursive) {
-    FindFilesRecursive(folder, "", sink);
-  } else {
-    FindFiles(folder, "", sink);
+  const FolderOpening opening = OpenFolder(folder);
+  if (!opening.folder) {
+    problems.push_back({folder, DescribeFailure(opening.failure)});
+    return found;
   }
+  // Links to folders are entered, never a folder twice: checking writes nothing.
+  const SearchRules rules{masks, recursive, LinkRule::kFollow, {}};
+  SearchFiles(
+      opening.folder, rules,
+      [&found](const FoundFile& file) {
+        found.push_back(file.Path());
+        return true;
+      },
+      [&problems](const std::string& path, const FileFailure& failure) {
+        problems.push_back({path, DescribeFailure(failure)});
+      });
   std::sort(found.begin(), found.end());
   return found;
 }
@@ -102,7 +105,7 @@ PageList CollectSitePages(const std::vector<std::string>& paths,
   };
   for (const std::string& path : paths) {
     if (IsFolder(path)) {
-      for (const std::string& file : SearchFolder(path, masks, recursive)) {
+      for (const std::string& file : SearchFolder(path, masks, recursive, list.problems)) {
         add(file, root.value_or(path));
       }
     } else {
