@@ -15,8 +15,10 @@ configure_preset() {
 say() { printf '[quellor] %s\n' "$*" >&2; }
 
 wine_env() {
-  export WINEPREFIX=$QUELLOR_WINEPREFIX WINEARCH=win64 WINEDEBUG=-all
-  export LC_ALL=ru_RU.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEPREFIX=$QUELLOR_WINEPREFIX WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # Wine's programs need the locale, not this shell: a shell that started before
+  # setup generated it cannot load it and would warn about it.
+  { export LC_ALL=ru_RU.UTF-8; } 2>/dev/null
 }
 
 # The 64-bit loader starts 32-bit programs too where the kernel runs 32-bit code.
