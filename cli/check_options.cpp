@@ -5,12 +5,10 @@
 
 #include <string_view>
 
+#include "rewrite/ascii_text.h"
+
 namespace quellor {
 namespace {
-
-bool StartsWith(std::string_view text, std::string_view head) {
-  return text.substr(0, head.size()) == head;
-}
 
 std::string_view ValueOf(std::string_view arg, std::string_view head) {
   return arg.substr(head.size());

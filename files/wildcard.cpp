@@ -15,10 +15,10 @@
 
 #include <string_view>
 
+#include "rewrite/ascii_text.h"
+
 namespace quellor {
 namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 // Plain wildcard match. On a mismatch only the most recent `*` is moved on by one
 // byte; earlier ones never need revisiting, so the cost stays within name length
@@ -33,7 +33,7 @@ bool MatchesWildcards(std::string_view name, std::string_view pattern) {
       starAt = p++;
       starName = n;
     } else if (p < pattern.size() &&
-               (pattern[p] == '?' || LowerAscii(pattern[p]) == LowerAscii(name[n]))) {
+               (pattern[p] == '?' || LowerAsciiChar(pattern[p]) == LowerAsciiChar(name[n]))) {
       ++p;
       ++n;
     } else if (starAt != std::string_view::npos) {
@@ -47,10 +47,6 @@ bool MatchesWildcards(std::string_view name, std::string_view pattern) {
     ++p;
   }
   return p == pattern.size();
-}
-
-bool EndsWith(std::string_view text, std::string_view tail) {
-  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
 }  // namespace
