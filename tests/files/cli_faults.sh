@@ -250,7 +250,10 @@ while IFS='|' read -r flag amount file_size says summary; do
   # Spaces, not a sparse file's NULs: the passes stop at the first NUL.
   head -c "$file_size" /dev/zero | tr '\0' ' ' >"$work/site/big.htm"
   printf '%s' "$mixed" >>"$work/site/big.htm"
-  (ulimit "$flag" "$amount"; "$cli" --mask='*.htm' "$work/site" >"$work/out" 2>"$work/err")
+  # One malloc arena: each thread's own arena reserves address space that a -v
+  # limit counts, as much or as little as the threads happen to meet.
+  (ulimit "$flag" "$amount"; MALLOC_ARENA_MAX=1 "$cli" --mask='*.htm' "$work/site" \
+    >"$work/out" 2>"$work/err")
   status=$?
   check "ulimit $limit, $file_size file: $summary" said "^$summary"
   check "ulimit $limit: $says" said "$says"
@@ -269,7 +272,8 @@ if ! grep -q __asan_init "$cli"; then
     head -c 100M /dev/zero | tr '\0' ' ' >"$work/site/$name.htm"
     printf '%s' "$mixed" >>"$work/site/$name.htm"
   done
-  (ulimit -v 230000; "$cli" -j2 --mask='*.htm' "$work/site" >"$work/out" 2>"$work/err")
+  (ulimit -v 230000; MALLOC_ARENA_MAX=1 "$cli" -j2 --mask='*.htm' "$work/site" \
+    >"$work/out" 2>"$work/err")
   status=$?
   check "two big files under one limit: both converted" said "^2 converted, 0 unchanged, 0 failed"
   check "two big files: no temporary file" no_temporary "$work/site"
