@@ -29,7 +29,7 @@ FileFailure ReadWhole(const OpenedFile& opened, std::string& text) {
   } catch (const std::length_error&) {
     return {FileProblem::kTooLarge, 0};
   }
-  if (!ReadExactlyAt(opened.handle.get(), 0, text.data(), text.size())) {
+  if (!ReadExactly(opened.handle.get(), text.data(), text.size())) {
     const DWORD error = ::GetLastError();
     return error == 0 ? FileFailure{FileProblem::kChanged, 0} : FailureFromError(error);
   }
@@ -87,7 +87,7 @@ UpdateOutcome UpdateFile(const Folder& folder, const std::string& name,
                          const TextTransform& transform, UpdateMode mode) {
   const auto folderHandle = HandleOf(folder);
   // A file that will not change is only read: it needs no right to be written.
-  OpenedFile opened = OpenInFolder(folderHandle, name, OpenPurpose::kRead);
+  OpenedFile opened = OpenInFolder(folder, name, OpenPurpose::kRead);
   if (opened.failure) return Failed(opened.failure);
   std::string text;
   if (FileFailure failure = ReadWhole(opened, text)) return Failed(failure);
@@ -121,7 +121,7 @@ LocatedFile LocateFile(const std::string& path) {
   if (OpenRelative(HandleOf(*opening.folder), WideName(name), how, file) != 0) {
     return {std::move(opening.folder), std::move(name), {}};  // the update says why
   }
-  if (!ReachedThroughLink(HandleOf(*opening.folder), file.get(), WideName(name))) {
+  if (!ReachedThroughLink(*opening.folder, file.get(), WideName(name))) {
     return {std::move(opening.folder), std::move(name), {}};
   }
   // Elsewhere: its folder is opened by the path the system resolved.

@@ -52,8 +52,10 @@ FolderOpening FolderOf(UniqueHandle handle, std::string path) {
       (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
   if (!path.empty() && path.back() != '\\' && path.back() != '/') path += kPathSeparator;
   // Released only once the Folder exists: if make_shared throws, handle closes it.
-  auto folder = std::make_shared<const Folder>(
-      std::move(path), reinterpret_cast<NativeHandle>(handle.get()), identity);
+  std::wstring resolvedName = ResolvedName(handle.get());
+  auto folder = std::make_shared<const ResolvedFolder>(std::move(path),
+                                                       reinterpret_cast<NativeHandle>(handle.get()),
+                                                       identity, std::move(resolvedName));
   (void)handle.Release();
   return {std::move(folder), {}};
 }
@@ -108,7 +110,7 @@ FolderOpening OpenSubfolder(const SharedFolder& parent, const std::string& name,
     if (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
       return {nullptr, {FileProblem::kSymbolicLink, 0}};
     }
-    if (ReachedThroughLink(HandleOf(*parent), handle.get(), wideName)) {
+    if (ReachedThroughLink(*parent, handle.get(), wideName)) {
       return {nullptr, {FileProblem::kSymbolicLink, 0}};
     }
   }

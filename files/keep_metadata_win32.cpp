@@ -2,7 +2,9 @@
 
 #include <aclapi.h>
 
+#include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "files/native_files_win32.h"
 
@@ -13,20 +15,31 @@ namespace {
 // one said; of the rest only what a plain write would have left survives.
 constexpr DWORD kAttributesKept = FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-// Frees what GetSecurityInfo allocated.
+// Owner, group and access list of an open file, read in one request where the
+// descriptor fits the first buffer (each request is a round trip to Wine's server).
 class SecurityDescriptor {
  public:
-  SecurityDescriptor() = default;
-  SecurityDescriptor(const SecurityDescriptor&) = delete;
-  SecurityDescriptor& operator=(const SecurityDescriptor&) = delete;
-  ~SecurityDescriptor() { ::LocalFree(descriptor_); }
-
-  // Owner, group and access list of the open file; 0 or a Win32 error.
+  // 0 or a Win32 error.
   DWORD Read(HANDLE file) {
-    return ::GetSecurityInfo(
-        file, SE_FILE_OBJECT,
-        OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-        &owner_, &group_, &dacl_, nullptr, &descriptor_);
+    constexpr SECURITY_INFORMATION kWhat =
+        OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    buffer_.resize(1024);
+    DWORD needed = 0;
+    while (!::GetKernelObjectSecurity(file, kWhat, buffer_.data(),
+                                      static_cast<DWORD>(buffer_.size()), &needed)) {
+      const DWORD error = ::GetLastError();
+      if (error != ERROR_INSUFFICIENT_BUFFER || needed <= buffer_.size()) return error;
+      buffer_.resize(needed);
+    }
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    if (!::GetSecurityDescriptorOwner(descriptor(), &owner_, &defaulted) ||
+        !::GetSecurityDescriptorGroup(descriptor(), &group_, &defaulted) ||
+        !::GetSecurityDescriptorDacl(descriptor(), &present, &dacl_, &defaulted)) {
+      return ::GetLastError();
+    }
+    if (!present) dacl_ = nullptr;
+    return 0;
   }
   PSID owner() const { return owner_; }
   PSID group() const { return group_; }
@@ -35,7 +48,7 @@ class SecurityDescriptor {
   bool DaclProtected() const {
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;
-    return ::GetSecurityDescriptorControl(descriptor_, &control, &revision) &&
+    return ::GetSecurityDescriptorControl(descriptor(), &control, &revision) &&
            (control & SE_DACL_PROTECTED) != 0;
   }
 
@@ -52,7 +65,9 @@ class SecurityDescriptor {
   }
 
  private:
-  PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+  PSECURITY_DESCRIPTOR descriptor() const { return const_cast<unsigned char*>(buffer_.data()); }
+
+  std::vector<unsigned char> buffer_;
   PSID owner_ = nullptr;
   PSID group_ = nullptr;
   PACL dacl_ = nullptr;
@@ -60,6 +75,11 @@ class SecurityDescriptor {
 
 bool SameSid(PSID a, PSID b) {
   return a == nullptr || b == nullptr ? a == b : ::EqualSid(a, b) != FALSE;
+}
+
+bool SameDacl(PACL a, PACL b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  return a->AclSize == b->AclSize && std::memcmp(a, b, a->AclSize) == 0;
 }
 
 // An administrator may give a file any owner once this privilege is switched
@@ -82,12 +102,8 @@ void EnableRestorePrivilegeOnce() {
 // The owner decides who may change the file's access list, so a file whose owner
 // cannot be kept is left alone. The group means little on Windows and is kept
 // where we may.
-FileFailure KeepOwnerAndGroup(const SecurityDescriptor& old, HANDLE folder,
-                              const std::wstring& temporaryName, HANDLE replacement) {
-  SecurityDescriptor fresh;
-  if (const DWORD error = fresh.Read(replacement)) {
-    return {FileProblem::kOwnerNotKept, static_cast<int>(error)};
-  }
+FileFailure KeepOwnerAndGroup(const SecurityDescriptor& old, const SecurityDescriptor& fresh,
+                              HANDLE folder, const std::wstring& temporaryName) {
   const bool ownerDiffers = !SameSid(old.owner(), fresh.owner());
   if (!ownerDiffers && SameSid(old.group(), fresh.group())) return {};
   if (ownerDiffers) EnableRestorePrivilegeOnce();
@@ -107,8 +123,14 @@ FileFailure KeepOwnerAndGroup(const SecurityDescriptor& old, HANDLE folder,
   return {};
 }
 
-FileFailure KeepAccessList(const SecurityDescriptor& old, HANDLE replacement) {
+FileFailure KeepAccessList(const SecurityDescriptor& old, const SecurityDescriptor& fresh,
+                           HANDLE replacement) {
   if (!old.DaclProtected() && old.DaclAllInherited()) return {};
+  // Setting an unprotected list reads the folder's to merge in what is inherited:
+  // not worth it when the new file has the very list already.
+  if (old.DaclProtected() == fresh.DaclProtected() && SameDacl(old.dacl(), fresh.dacl())) {
+    return {};
+  }
   // Unprotected, the new file keeps what it inherits and takes the old file's
   // own entries; protected, it takes the old list exactly.
   const SECURITY_INFORMATION what =
@@ -134,10 +156,14 @@ FileFailure KeepMetadata(const OpenedFile& old, HANDLE folder, const std::wstrin
   if (const DWORD error = security.Read(old.handle.get())) {
     return {FileProblem::kAttributesNotKept, static_cast<int>(error)};
   }
-  if (FileFailure failure = KeepOwnerAndGroup(security, folder, temporaryName, replacement)) {
+  SecurityDescriptor fresh;
+  if (const DWORD error = fresh.Read(replacement)) {
+    return {FileProblem::kOwnerNotKept, static_cast<int>(error)};
+  }
+  if (FileFailure failure = KeepOwnerAndGroup(security, fresh, folder, temporaryName)) {
     return failure;
   }
-  return KeepAccessList(security, replacement);
+  return KeepAccessList(security, fresh, replacement);
 }
 
 }  // namespace quellor

@@ -2,6 +2,7 @@
 
 #include <winternl.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -16,6 +17,11 @@ constexpr auto kFileRenameInformationEx = static_cast<FILE_INFORMATION_CLASS>(65
 constexpr ULONG kRenameReplaceIfExists = 0x1;
 constexpr ULONG kRenamePosixSemantics = 0x2;
 constexpr DWORD kErrorDiskQuotaExceeded = 1295;
+
+constexpr NTSTATUS kStatusNotImplemented = static_cast<NTSTATUS>(0xC0000002);
+constexpr NTSTATUS kStatusInvalidInfoClass = static_cast<NTSTATUS>(0xC0000003);
+
+std::atomic<bool> systemLacksOpenTargetRename{false};
 
 DWORD ErrorOf(NTSTATUS status) { return status >= 0 ? 0 : ::RtlNtStatusToDosError(status); }
 
@@ -105,6 +111,10 @@ DWORD RenameRelative(HANDLE file, HANDLE folder, const std::wstring& name, Renam
   IO_STATUS_BLOCK status{};
   const NTSTATUS result =
       ::NtSetInformationFile(file, &status, buffer.data(), static_cast<ULONG>(buffer.size()), kind);
+  if (rule == RenameRule::kReplaceOpenTarget &&
+      (result == kStatusInvalidInfoClass || result == kStatusNotImplemented)) {
+    systemLacksOpenTargetRename = true;
+  }
   const DWORD error = ErrorOf(result);
   if (rule == RenameRule::kReplaceOpenTarget &&
       (error == ERROR_INVALID_FUNCTION || error == ERROR_INVALID_PARAMETER ||
@@ -113,6 +123,8 @@ DWORD RenameRelative(HANDLE file, HANDLE folder, const std::wstring& name, Renam
   }
   return error;
 }
+
+bool SystemMayReplaceOpenTargets() { return !systemLacksOpenTargetRename; }
 
 std::wstring ResolvedName(HANDLE file) {
   std::vector<unsigned char> buffer(sizeof(FILE_NAME_INFO) + MAX_PATH * sizeof(wchar_t));
@@ -128,8 +140,8 @@ std::wstring ResolvedName(HANDLE file) {
   return std::wstring();
 }
 
-bool ReachedThroughLink(HANDLE folder, HANDLE opened, const std::wstring& name) {
-  const std::wstring folderName = ResolvedName(folder);
+bool ReachedThroughLink(const Folder& folder, HANDLE opened, const std::wstring& name) {
+  const std::wstring& folderName = ResolvedNameOf(folder);
   const std::wstring openedName = ResolvedName(opened);
   if (folderName.empty() || openedName.empty()) return false;
   std::wstring expected = folderName;

@@ -20,6 +20,26 @@ inline HANDLE HandleOf(const Folder& folder) {
   return reinterpret_cast<HANDLE>(folder.handle());  // NOLINT(performance-no-int-to-ptr)
 }
 
+// Every folder this backend opens: it also keeps the name the system resolved
+// for it when it was opened, which every file opened in it is compared with
+// (see ReachedThroughLink); asking again per file costs a request to Wine's
+// server each time.
+class ResolvedFolder : public Folder {
+ public:
+  ResolvedFolder(std::string path, NativeHandle handle, FolderIdentity identity,
+                 std::wstring resolvedName)
+      : Folder(std::move(path), handle, identity), resolvedName_(std::move(resolvedName)) {}
+  const std::wstring& resolvedName() const { return resolvedName_; }
+
+ private:
+  std::wstring resolvedName_;
+};
+
+// Only this backend makes folders, and it makes them all as ResolvedFolder.
+inline const std::wstring& ResolvedNameOf(const Folder& folder) {
+  return static_cast<const ResolvedFolder&>(folder).resolvedName();
+}
+
 // Names are in the ANSI code page everywhere else in the program. Empty when
 // name cannot be converted.
 std::wstring WideName(const std::string& name);
@@ -53,6 +73,10 @@ enum class RenameRule {
 // gives ERROR_NOT_SUPPORTED where the system or the volume lacks it.
 DWORD RenameRelative(HANDLE file, HANDLE folder, const std::wstring& name, RenameRule rule);
 
+// False once the system has said it has no rename that replaces an open file
+// (older Windows, Wine): asking again for every file would only cost time.
+bool SystemMayReplaceOpenTargets();
+
 // The file's path on its volume as the system resolved it ("\site\page.html"),
 // links followed; empty when the system cannot say.
 std::wstring ResolvedName(HANDLE file);
@@ -61,7 +85,7 @@ std::wstring ResolvedName(HANDLE file);
 // follows its Unix links even when asked not to and shows them as plain files
 // and folders, but the name the system resolved then differs from the folder's
 // own followed by name. False when the system cannot say.
-bool ReachedThroughLink(HANDLE folder, HANDLE opened, const std::wstring& name);
+bool ReachedThroughLink(const Folder& folder, HANDLE opened, const std::wstring& name);
 
 // The file's number on its volume, which stays with it through renames.
 bool FileIndex(HANDLE file, unsigned long long& index);

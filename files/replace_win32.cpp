@@ -56,6 +56,31 @@ DWORD WriteExactly(HANDLE file, const char* data, std::size_t size) {
   return 0;
 }
 
+// Reads size bytes, from offset when one is given and from the file's position
+// otherwise; false on an error or an early end.
+bool ReadExactlyFrom(HANDLE file, const unsigned long long* offset, char* buffer,
+                     std::size_t size) {
+  unsigned long long at = offset != nullptr ? *offset : 0;
+  while (size > 0) {
+    const DWORD request = static_cast<DWORD>(size < kMaxRequest ? size : kMaxRequest);
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(at);
+    where.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD read = 0;
+    if (!::ReadFile(file, buffer, request, &read, offset != nullptr ? &where : nullptr)) {
+      return false;
+    }
+    if (read == 0) {
+      ::SetLastError(0);  // an early end: the file shrank
+      return false;
+    }
+    buffer += read;
+    at += read;
+    size -= read;
+  }
+  return true;
+}
+
 // The new text on its way: removed again unless it has taken the target's name.
 class TemporaryFile {
  public:
@@ -116,14 +141,14 @@ FileFailure CheckNameStillOurs(HANDLE folder, const OpenedFile& opened) {
   return {};
 }
 
-// Whether the file we hold is unchanged and still at its name: checked as late
-// as the system lets us, just before the rename.
-FileFailure CheckStillOurs(HANDLE folder, const OpenedFile& opened) {
+// Whether the file we hold is unchanged: checked as late as the system lets us,
+// just before the rename; the name is checked right before it too.
+FileFailure CheckHeldFileUnchanged(const OpenedFile& opened) {
   FileState now;
   if (!QueryState(opened.handle.get(), now)) return FailureFromError(::GetLastError());
   if (now.deletePending) return {FileProblem::kVanished, 0};
   if (!SameContentState(opened.before, now)) return {FileProblem::kChanged, 0};
-  return CheckNameStillOurs(folder, opened);
+  return {};
 }
 
 FileFailure CreateFailure(DWORD error) {
@@ -145,7 +170,8 @@ bool HeldByAnother(HANDLE folder, const std::wstring& name, DWORD error) {
 
 }  // namespace
 
-OpenedFile OpenInFolder(HANDLE folder, const std::string& name, OpenPurpose purpose) {
+OpenedFile OpenInFolder(const Folder& folderOpened, const std::string& name, OpenPurpose purpose) {
+  const HANDLE folder = HandleOf(folderOpened);
   OpenedFile opened;
   opened.name = WideName(name);
   if (Win32ReadsNameDifferently(name)) {
@@ -175,7 +201,7 @@ OpenedFile OpenInFolder(HANDLE folder, const std::string& name, OpenPurpose purp
   } else if (state.attributes & FILE_ATTRIBUTE_DIRECTORY) {
     opened.failure = {FileProblem::kNotRegularFile, 0};
   } else if ((state.attributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
-             ReachedThroughLink(folder, opened.handle.get(), opened.name)) {
+             ReachedThroughLink(folderOpened, opened.handle.get(), opened.name)) {
     opened.failure = {FileProblem::kSymbolicLink, 0};
   } else if (state.deletePending) {
     opened.failure = {FileProblem::kVanished, 0};
@@ -195,23 +221,14 @@ FileFailure CheckReplaceable(const OpenedFile& opened) {
   return {};
 }
 
+// Without a position, a read is not announced to completion ports, which under
+// Wine spares a request to its server for every file.
+bool ReadExactly(HANDLE file, char* buffer, std::size_t size) {
+  return ReadExactlyFrom(file, nullptr, buffer, size);
+}
+
 bool ReadExactlyAt(HANDLE file, unsigned long long offset, char* buffer, std::size_t size) {
-  while (size > 0) {
-    const DWORD request = static_cast<DWORD>(size < kMaxRequest ? size : kMaxRequest);
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(offset);
-    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-    DWORD read = 0;
-    if (!::ReadFile(file, buffer, request, &read, &at)) return false;
-    if (read == 0) {
-      ::SetLastError(0);  // an early end: the file shrank
-      return false;
-    }
-    buffer += read;
-    offset += read;
-    size -= read;
-  }
-  return true;
+  return ReadExactlyFrom(file, &offset, buffer, size);
 }
 
 FileFailure ReplaceWithText(HANDLE folder, const std::string& name, OpenedFile& opened,
@@ -222,10 +239,14 @@ FileFailure ReplaceWithText(HANDLE folder, const std::string& name, OpenedFile& 
   if (FileFailure failure = KeepMetadata(opened, folder, temporary.name(), temporary.get())) {
     return failure;
   }
-  if (FileFailure failure = CheckStillOurs(folder, opened)) return failure;
+  if (FileFailure failure = CheckHeldFileUnchanged(opened)) return failure;
   // Where the system can replace a file that is open, the old one stays locked
   // against writers until the very end.
-  DWORD error = temporary.RenameTo(folder, opened.name, RenameRule::kReplaceOpenTarget);
+  DWORD error = ERROR_NOT_SUPPORTED;
+  if (SystemMayReplaceOpenTargets()) {
+    if (FileFailure failure = CheckNameStillOurs(folder, opened)) return failure;
+    error = temporary.RenameTo(folder, opened.name, RenameRule::kReplaceOpenTarget);
+  }
   if (error == ERROR_NOT_SUPPORTED) {
     // Elsewhere an open target cannot be replaced: let go of it at the last
     // moment, so that only a writer in the next few system calls goes unseen.

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "files/file_failure.h"
+#include "files/folder.h"
 #include "platform/win32_handles.h"
 
 namespace quellor {
@@ -40,14 +41,16 @@ struct OpenedFile {
 
 // Opens name for reading in the folder without following a link. For kReplace it
 // also runs CheckReplaceable.
-OpenedFile OpenInFolder(HANDLE folder, const std::string& name, OpenPurpose purpose);
+OpenedFile OpenInFolder(const Folder& folder, const std::string& name, OpenPurpose purpose);
 
 // Rules out, on the open file's attributes and before anything is opened for
 // writing, what must stay untouched: read-only, hidden and system files, and
 // files with other hard links.
 FileFailure CheckReplaceable(const OpenedFile& opened);
 
-// Reads size bytes at offset from the open file; false on an error or an early end.
+// Reads size bytes from the start of a freshly opened file, or at offset; false
+// on an error or an early end.
+bool ReadExactly(HANDLE file, char* buffer, std::size_t size);
 bool ReadExactlyAt(HANDLE file, unsigned long long offset, char* buffer, std::size_t size);
 
 // Replaces the file opened by OpenInFolder(kReplace) with text, keeping its

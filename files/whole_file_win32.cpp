@@ -37,17 +37,16 @@ std::optional<std::string> TryReadWholeFile(const std::string& path) {
   if (static_cast<unsigned long long>(size.QuadPart) > std::string().max_size()) {
     return std::nullopt;  // more than this process can hold as one text
   }
-  return ReadIntoNewText(static_cast<std::size_t>(size.QuadPart),
-                         [&](char* buffer, std::size_t length) {
-                           return ReadExactlyAt(file.get(), 0, buffer, length);
-                         });
+  return ReadIntoNewText(
+      static_cast<std::size_t>(size.QuadPart),
+      [&](char* buffer, std::size_t length) { return ReadExactly(file.get(), buffer, length); });
 }
 
 WriteResult WriteWholeFileThroughTemporary(const std::string& path, std::string_view text) {
   const LocatedFile located = LocateFile(path);
   if (!located.folder) return ResultOf(located.failure);
   const auto folder = HandleOf(*located.folder);
-  OpenedFile opened = OpenInFolder(folder, located.name, OpenPurpose::kReplace);
+  OpenedFile opened = OpenInFolder(*located.folder, located.name, OpenPurpose::kReplace);
   if (opened.failure.problem == FileProblem::kNotFound) {
     return ResultOf(CreateWithText(folder, located.name, text));
   }
