@@ -11,9 +11,10 @@ constexpr UINT kRepaintDelayMs = 100;
 
 // Keeps a window from drawing while it changes, as the default handling of
 // WM_SETREDRAW does: WS_VISIBLE is taken away for the moment, nothing is hidden
-// or invalidated. Wine's edit control answers WM_SETREDRAW itself without that
-// default handling, and its scroll bars go on redrawing at every change, so the
-// default handling is called directly.
+// or invalidated, but the mouse does not reach the window meanwhile. Wine's
+// edit control answers WM_SETREDRAW itself without that default handling, and
+// its scroll bars go on redrawing at every change, so the default handling is
+// called directly.
 class Undrawn {
  public:
   explicit Undrawn(HWND hwnd) : hwnd_(hwnd) { DefWindowProcA(hwnd_, WM_SETREDRAW, FALSE, 0); }
@@ -51,13 +52,47 @@ void LogEdit::ReplaceFirstLine(std::string_view text) {
   // several milliseconds, far more than a batch's file; undrawn it costs a tenth
   // of one. The edit still keeps its scroll positions, and the repaint brings the
   // screen, scroll bars included, up to date.
-  {
+  if (!PointerOverLog()) {
+    StopDrawing();
+    SendMessageA(hwnd_, EM_SETSEL, 0, static_cast<LPARAM>(FirstLineEnd()));
+    SendMessageA(hwnd_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(copy.c_str()));
+  } else {
+    ResumeDrawing();
     const Undrawn undrawn(hwnd_);
     SendMessageA(hwnd_, EM_SETSEL, 0, static_cast<LPARAM>(FirstLineEnd()));
     SendMessageA(hwnd_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(copy.c_str()));
     SendMessageA(hwnd_, EM_SCROLLCARET, 0, 0);
   }
   RepaintSoon();
+}
+
+// A failure to tell counts as pointed at: the log then stays within reach.
+bool LogEdit::PointerOverLog() {
+  if (!burstPlace_) {
+    RECT place{};
+    if (!GetWindowRect(hwnd_, &place)) return true;
+    burstPlace_ = place;
+  }
+  // Where the pointer was when the window thread took its last message: it costs
+  // nothing to ask, and a change comes with a message.
+  const DWORD position = GetMessagePos();
+  const POINT pointer{static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
+  return PtInRect(&*burstPlace_, pointer) != FALSE;
+}
+
+// Until ResumeDrawing: the repaint that ends the burst is already due.
+void LogEdit::StopDrawing() {
+  if (drawingStopped_) return;
+  DefWindowProcA(hwnd_, WM_SETREDRAW, FALSE, 0);
+  drawingStopped_ = true;
+}
+
+void LogEdit::ResumeDrawing() {
+  if (!drawingStopped_) return;
+  DefWindowProcA(hwnd_, WM_SETREDRAW, TRUE, 0);
+  drawingStopped_ = false;
+  // Undrawn the caret was only moved: into view now, once for the whole burst.
+  SendMessageA(hwnd_, EM_SCROLLCARET, 0, 0);
 }
 
 // Resetting a running timer would put the repaint off for as long as the
@@ -69,6 +104,8 @@ void LogEdit::RepaintSoon() {
 }
 
 void LogEdit::RepaintNow() {
+  ResumeDrawing();
+  burstPlace_.reset();
   RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
 }
 

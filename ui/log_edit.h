@@ -4,6 +4,7 @@
 // own context menu in place of the edit control's.
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "ui/control.h"
@@ -21,6 +22,12 @@ class LogEdit : public Control {
   // caret after the new text, scrolled into view. The text changes at once; the
   // screen follows within a fraction of a second, so that a burst of replacements
   // is painted once instead of once each.
+  //
+  // While the pointer is elsewhere, the log stops drawing from the first
+  // replacement of a burst until that repaint: switching drawing off and on
+  // again costs more than a small file's conversion under Wine. Undrawn, the log
+  // is also out of reach of the mouse, so once the pointer is over it, it stops
+  // drawing only for the moment of each change.
   void ReplaceFirstLine(std::string_view text);
   void SetOnContextMenu(ContextMenuHandler handler) { onContextMenu_ = std::move(handler); }
 
@@ -30,10 +37,17 @@ class LogEdit : public Control {
   POINT KeyboardMenuPosition() const;
   void RepaintSoon();
   void RepaintNow();
+  bool PointerOverLog();
+  void StopDrawing();
+  void ResumeDrawing();
 
   OwnProcedure procedure_;
   ContextMenuHandler onContextMenu_;
   bool repaintDue_ = false;
+  bool drawingStopped_ = false;
+  // Where the log is on the screen, taken at a burst's first replacement: asked
+  // once per burst, not once per change.
+  std::optional<RECT> burstPlace_;
 };
 
 }  // namespace quellor::ui

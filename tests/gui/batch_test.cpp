@@ -334,6 +334,29 @@ TEST_F(LongBatchTest, PanelsAreDisabledAndTheirControlsTakeNoInput) {
   }
 }
 
+// While nobody points at it, the log saves its drawing for the next repaint;
+// the mouse must still find it as soon as it comes over it.
+TEST_F(LongBatchTest, TheLogTakesTheMouseOnceThePointerIsOverIt) {
+  const HWND log = app_.controls().message_log;
+  SetCursorPos(0, 0);
+  SendClick(app_.controls().process_all);
+  Sleep(300);
+  RECT place{};
+  GetWindowRect(log, &place);
+  const POINT centre{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+  SetCursorPos(centre.x, centre.y);
+  Sleep(200);
+  ASSERT_FALSE(app_.PanelsEnabled()) << "the batch ended too soon: enlarge it";
+  EXPECT_EQ(WindowFromPoint(centre), log);
+
+  MouseRightClick(log);
+  const HWND menu = WaitForPopupMenu(app_.process_id(), 5000);
+  ASSERT_NE(menu, nullptr) << "a right click on the log opens its menu";
+  ChooseFirstMenuItem(menu);
+  ASSERT_TRUE(WaitUntil([&] { return app_.PanelsEnabled(); }, 120000));
+  EXPECT_EQ(app_.Log(), RemainingLine(0)) << "cleared, the log took the next count lines";
+}
+
 // A click sent as a message (as automation tools do) reaches a button whose
 // panel is disabled: the command behind it must still not run during a batch.
 TEST_F(LongBatchTest, ClickMessagesToButtonsOnADisabledPanelDoNothing) {
