@@ -60,6 +60,9 @@ bool TimeBatch(const std::string& folder) {
   if (!app.started()) return false;
   const std::optional<size_t> count = app.Search(folder);
   if (!count) return false;
+  // A user watching the count does not point at the log, and Xvfb starts with
+  // the pointer in the middle of the screen, over it.
+  SetCursorPos(0, 0);
   const LARGE_INTEGER start = Now();
   SendClick(app.controls().process_all);
   // While the batch runs, the window must keep answering: the longest answer
