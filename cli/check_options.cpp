@@ -1,5 +1,5 @@
-// Parsing of `quellor-cli check`'s own arguments; --fix rewrites files, so the
-// common reader's refusal of unknown options holds here too.
+// The options only `quellor-cli check` takes (--fix, --root=DIR, --format=); the
+// common ones, and the refusal of any other, come from cli/common_options.
 
 #include "cli/check_options.h"
 
