@@ -1,5 +1,5 @@
-// Parsing of `quellor-cli check`'s arguments, as strict as the conversion's: an
-// unknown option is refused, since --fix rewrites files.
+// The options only `quellor-cli check` takes (--fix, --root=DIR, --format=); the
+// common ones, and the refusal of any other, come from cli/common_options.
 
 #include "cli/check_options.h"
 
@@ -14,42 +14,14 @@ std::string_view ValueOf(std::string_view arg, std::string_view head) {
   return arg.substr(head.size());
 }
 
-bool ParseShortFlags(std::string_view flags, CheckOptions& options, std::string& error) {
-  for (const char flag : flags) {
-    switch (flag) {
-      case 'n':
-        options.dryRun = true;
-        break;
-      case 'r':
-        options.recursive = true;
-        break;
-      case 'h':
-        options.help = true;
-        break;
-      default:
-        error = std::string("unknown option '-") + flag + "'";
-        return false;
-    }
-  }
-  return true;
-}
-
-bool ParseOption(const std::string& arg, CheckOptions& options, std::string& error) {
+OptionRead ReadCheckOption(const std::string& arg, CheckOptions& options, std::string& error) {
   if (arg == "--fix") {
     options.fix = true;
-  } else if (arg == "--dry-run") {
-    options.dryRun = true;
-  } else if (arg == "--recursive") {
-    options.recursive = true;
-  } else if (arg == "--help") {
-    options.help = true;
-  } else if (StartsWith(arg, "--mask=")) {
-    options.masks.emplace_back(ValueOf(arg, "--mask="));
   } else if (StartsWith(arg, "--root=")) {
     options.root = std::string(ValueOf(arg, "--root="));
     if (options.root->empty()) {
       error = "--root needs a folder";
-      return false;
+      return OptionRead::kFailed;
     }
   } else if (arg == "--format=json") {
     options.json = true;
@@ -57,17 +29,14 @@ bool ParseOption(const std::string& arg, CheckOptions& options, std::string& err
     options.json = false;
   } else if (StartsWith(arg, "--format=")) {
     error = "--format: use text or json";
-    return false;
-  } else if (arg == "--mask" || arg == "--root" || arg == "--format") {
-    error = "option '" + arg + "' needs a value: " + arg + "=...";
-    return false;
-  } else if (StartsWith(arg, "--")) {
-    error = "unknown option '" + arg + "'";
-    return false;
+    return OptionRead::kFailed;
+  } else if (arg == "--root" || arg == "--format") {
+    error = MissingValueError(arg);
+    return OptionRead::kFailed;
   } else {
-    return ParseShortFlags(std::string_view(arg).substr(1), options, error);
+    return OptionRead::kNotOwn;
   }
-  return true;
+  return OptionRead::kRead;
 }
 
 }  // namespace
@@ -75,15 +44,12 @@ bool ParseOption(const std::string& arg, CheckOptions& options, std::string& err
 ParsedCheckLine ParseCheckLine(const std::vector<std::string>& args) {
   ParsedCheckLine result;
   CheckOptions options;
-  bool optionsEnded = false;
-  for (const std::string& arg : args) {
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      options.paths.push_back(arg);
-    } else if (arg == "--") {
-      optionsEnded = true;
-    } else if (!ParseOption(arg, options, result.error)) {
-      return result;
-    }
+  OwnOptionReader own;
+  own.longOption = [&options](const std::string& arg, std::string& error) {
+    return ReadCheckOption(arg, options, error);
+  };
+  if (!ReadCommandLine(args, own, options, options.paths, result.error)) {
+    return result;
   }
   if (!options.help && options.paths.empty()) {
     result.error = "check needs a file or folder";

@@ -5,16 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "cli/common_options.h"
+
 namespace quellor {
 
-struct CheckOptions {
-  std::vector<std::string> masks;  // empty: the web-page masks
-  bool recursive = false;
+// masks: none given means DefaultCheckMasks().
+struct CheckOptions : CommonOptions {
   std::optional<std::string> root;
   bool json = false;
   bool fix = false;
-  bool dryRun = false;
-  bool help = false;
   std::vector<std::string> paths;
 };
 

@@ -1,5 +1,5 @@
-// Parsing of quellor-cli's arguments. Strict on purpose: an unknown option or pass
-// name is refused rather than guessed at, since a wrong guess rewrites files.
+// Parsing of the conversion's arguments. Strict on purpose: an unknown pass name is
+// refused rather than guessed at, since a wrong guess rewrites files.
 
 #include "cli/options.h"
 
@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "cli/common_options.h"
 #include "files/folder.h"
 #include "rewrite/ascii_text.h"
 
@@ -14,7 +15,6 @@ namespace quellor {
 namespace {
 
 constexpr std::string_view kPassesOption = "--passes=";
-constexpr std::string_view kMaskOption = "--mask=";
 constexpr std::string_view kExcludeOption = "--exclude=";
 constexpr std::string_view kJobsOption = "--jobs=";
 constexpr std::string_view kColourOption = "--color=";
@@ -87,72 +87,39 @@ bool ParseBackupSuffix(std::string suffix, CliOptions& options, std::string& err
   return true;
 }
 
-// The arguments still to be read, for options whose value may be the next one.
-class ArgumentStream {
- public:
-  explicit ArgumentStream(const std::vector<std::string>& args) : args_(args) {}
-  bool AtEnd() const { return next_ == args_.size(); }
-  const std::string& Take() { return args_[next_++]; }
-
- private:
-  const std::vector<std::string>& args_;
-  std::size_t next_ = 0;
-};
-
-// Grouped short flags such as "-rn"; -j takes the rest of the group or the next
-// argument as its number ("-j8", "-rj 8").
-bool ParseShortFlags(std::string_view flags, ArgumentStream& rest, CliOptions& options,
-                     std::string& error) {
-  for (std::size_t i = 0; i < flags.size(); ++i) {
-    switch (flags[i]) {
-      case 'n':
-        options.dryRun = true;
-        break;
-      case 'r':
-        options.recursive = true;
-        break;
-      case '0':
-        options.nullSeparated = true;
-        break;
-      case 'L':
-        options.followLinks = true;
-        break;
-      case 'h':
-        options.help = true;
-        break;
-      case 'j': {
-        const std::string_view attached = flags.substr(i + 1);
-        if (attached.empty() && rest.AtEnd()) {
-          error = "option '-j' needs a number of jobs";
-          return false;
-        }
-        return ParseJobs(attached.empty() ? rest.Take() : std::string(attached), options.jobs,
-                         error);
+// -j takes the rest of its group or the next argument as its number ("-j8", "-rj 8").
+OptionRead ReadConversionFlag(char flag, std::string_view& flagsAfter, ArgumentStream& rest,
+                              CliOptions& options, std::string& error) {
+  switch (flag) {
+    case '0':
+      options.nullSeparated = true;
+      return OptionRead::kRead;
+    case 'L':
+      options.followLinks = true;
+      return OptionRead::kRead;
+    case 'j': {
+      if (flagsAfter.empty() && rest.AtEnd()) {
+        error = "option '-j' needs a number of jobs";
+        return OptionRead::kFailed;
       }
-      default:
-        error = std::string("unknown option '-") + flags[i] + "'";
-        return false;
+      const std::string number = flagsAfter.empty() ? rest.Take() : std::string(flagsAfter);
+      flagsAfter = {};
+      return ReadOrFailed(ParseJobs(number, options.jobs, error));
     }
+    default:
+      return OptionRead::kNotOwn;
   }
-  return true;
 }
 
-bool ParseOption(const std::string& arg, ArgumentStream& rest, CliOptions& options,
-                 std::string& error) {
-  if (arg == "--dry-run") {
-    options.dryRun = true;
-  } else if (arg == "--diff") {
+OptionRead ReadConversionOption(const std::string& arg, CliOptions& options, std::string& error) {
+  if (arg == "--diff") {
     options.diff = true;
-  } else if (arg == "--recursive") {
-    options.recursive = true;
   } else if (arg == "--follow") {
     options.followLinks = true;
   } else if (arg == "--list") {
     options.list = true;
   } else if (arg == "--null") {
     options.nullSeparated = true;
-  } else if (arg == "--help") {
-    options.help = true;
   } else if (arg == "--version") {
     options.version = true;
   } else if (arg == "--color") {
@@ -160,34 +127,31 @@ bool ParseOption(const std::string& arg, ArgumentStream& rest, CliOptions& optio
   } else if (arg == "--backup") {
     options.backupSuffix = kDefaultBackupSuffix;
   } else if (StartsWith(arg, kPassesOption)) {
-    return ParsePassList(std::string_view(arg).substr(kPassesOption.size()), options.passes, error);
+    return ReadOrFailed(
+        ParsePassList(std::string_view(arg).substr(kPassesOption.size()), options.passes, error));
   } else if (arg == "--links=all") {
     options.passes.links = LinkScope::kAll;
   } else if (arg == "--links=local") {
     options.passes.links = LinkScope::kLocal;
   } else if (StartsWith(arg, "--links")) {
     error = "--links: use --links=all or --links=local";
-    return false;
-  } else if (StartsWith(arg, kMaskOption)) {
-    options.masks.push_back(arg.substr(kMaskOption.size()));
+    return OptionRead::kFailed;
   } else if (StartsWith(arg, kExcludeOption)) {
     options.excludes.push_back(arg.substr(kExcludeOption.size()));
   } else if (StartsWith(arg, kJobsOption)) {
-    return ParseJobs(arg.substr(kJobsOption.size()), options.jobs, error);
+    return ReadOrFailed(ParseJobs(arg.substr(kJobsOption.size()), options.jobs, error));
   } else if (StartsWith(arg, kColourOption)) {
-    return ParseColour(std::string_view(arg).substr(kColourOption.size()), options.colour, error);
+    return ReadOrFailed(
+        ParseColour(std::string_view(arg).substr(kColourOption.size()), options.colour, error));
   } else if (StartsWith(arg, kBackupOption)) {
-    return ParseBackupSuffix(arg.substr(kBackupOption.size()), options, error);
-  } else if (arg == "--passes" || arg == "--mask" || arg == "--exclude" || arg == "--jobs") {
-    error = "option '" + arg + "' needs a value: " + arg + "=...";
-    return false;
-  } else if (StartsWith(arg, "--")) {
-    error = "unknown option '" + arg + "'";
-    return false;
+    return ReadOrFailed(ParseBackupSuffix(arg.substr(kBackupOption.size()), options, error));
+  } else if (arg == "--passes" || arg == "--exclude" || arg == "--jobs") {
+    error = MissingValueError(arg);
+    return OptionRead::kFailed;
   } else {
-    return ParseShortFlags(std::string_view(arg).substr(1), rest, options, error);
+    return OptionRead::kNotOwn;
   }
-  return true;
+  return OptionRead::kRead;
 }
 
 bool CheckCombination(const CliOptions& options, std::string& error) {
@@ -216,17 +180,15 @@ bool CheckCombination(const CliOptions& options, std::string& error) {
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   ParsedCommandLine result;
   CliOptions options;
-  bool optionsEnded = false;
-  ArgumentStream rest(args);
-  while (!rest.AtEnd()) {
-    const std::string& arg = rest.Take();
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      options.paths.push_back(arg);
-    } else if (arg == "--") {
-      optionsEnded = true;
-    } else if (!ParseOption(arg, rest, options, result.error)) {
-      return result;
-    }
+  const OwnOptionReader own = {[&options](const std::string& arg, std::string& error) {
+                                 return ReadConversionOption(arg, options, error);
+                               },
+                               [&options](char flag, std::string_view& flagsAfter,
+                                          ArgumentStream& rest, std::string& error) {
+                                 return ReadConversionFlag(flag, flagsAfter, rest, options, error);
+                               }};
+  if (!ReadCommandLine(args, own, options, options.paths, result.error)) {
+    return result;
   }
   if (!options.help && !options.version && !CheckCombination(options, result.error)) {
     return result;

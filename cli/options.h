@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/common_options.h"
 #include "rewrite/link_case.h"
 
 namespace quellor {
@@ -15,20 +16,17 @@ inline constexpr const char* kDefaultBackupSuffix = ".orig";
 
 enum class ColourChoice { kAuto, kAlways, kNever };
 
-struct CliOptions {
+// masks: none given means kDefaultMask; "" takes every file.
+struct CliOptions : CommonOptions {
   PassSelection passes;
-  bool dryRun = false;
   bool diff = false;
   bool list = false;
   bool nullSeparated = false;  // -0: paths printed end with NUL instead of a newline
-  bool recursive = false;
-  bool followLinks = false;  // enter links to folders and convert through links to files
-  bool help = false;
+  bool followLinks = false;    // enter links to folders and convert through links to files
   bool version = false;
   unsigned jobs = 0;  // 0: the default for this machine
   ColourChoice colour = ColourChoice::kAuto;
   std::optional<std::string> backupSuffix;  // set: keep each original under PATH + suffix
-  std::vector<std::string> masks;           // none given: kDefaultMask; "" = every file
   std::vector<std::string> excludes;        // names of files and folders the search skips
   std::vector<std::string> paths;           // empty: filter standard input
 };

@@ -1,70 +1,15 @@
-// Parsing of `quellor-cli rename`'s arguments; unknown options are refused, since
-// a rename changes every link that names the old spelling.
+// Parsing of `quellor-cli rename`'s arguments: the common options alone, with
+// unknown ones refused as in every mode, since a rename changes what links name.
 
 #include "cli/rename_options.h"
 
-#include <string_view>
-
 namespace quellor {
-namespace {
-
-constexpr std::string_view kMaskOption = "--mask=";
-
-bool ParseShortFlags(std::string_view flags, RenameOptions& options, std::string& error) {
-  for (const char flag : flags) {
-    switch (flag) {
-      case 'n':
-        options.dryRun = true;
-        break;
-      case 'r':
-        options.recursive = true;
-        break;
-      case 'h':
-        options.help = true;
-        break;
-      default:
-        error = std::string("unknown option '-") + flag + "'";
-        return false;
-    }
-  }
-  return true;
-}
-
-bool ParseOption(const std::string& arg, RenameOptions& options, std::string& error) {
-  if (arg == "--dry-run") {
-    options.dryRun = true;
-  } else if (arg == "--recursive") {
-    options.recursive = true;
-  } else if (arg == "--help") {
-    options.help = true;
-  } else if (std::string_view(arg).substr(0, kMaskOption.size()) == kMaskOption) {
-    options.masks.push_back(arg.substr(kMaskOption.size()));
-  } else if (arg == "--mask") {
-    error = "option '--mask' needs a value: --mask=...";
-    return false;
-  } else if (arg.compare(0, 2, "--") == 0) {
-    error = "unknown option '" + arg + "'";
-    return false;
-  } else {
-    return ParseShortFlags(std::string_view(arg).substr(1), options, error);
-  }
-  return true;
-}
-
-}  // namespace
 
 ParsedRenameLine ParseRenameLine(const std::vector<std::string>& args) {
   ParsedRenameLine result;
   RenameOptions options;
-  bool optionsEnded = false;
-  for (const std::string& arg : args) {
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      options.folders.push_back(arg);
-    } else if (arg == "--") {
-      optionsEnded = true;
-    } else if (!ParseOption(arg, options, result.error)) {
-      return result;
-    }
+  if (!ReadCommandLine(args, OwnOptionReader{}, options, options.folders, result.error)) {
+    return result;
   }
   if (!options.help && options.folders.empty()) {
     result.error = "rename needs a folder";

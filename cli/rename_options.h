@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "cli/common_options.h"
+
 namespace quellor {
 
-struct RenameOptions {
-  std::vector<std::string> masks;  // which files; empty: every file
-  bool recursive = false;
-  bool dryRun = false;
-  bool help = false;
+// masks: which files; none given means every file.
+struct RenameOptions : CommonOptions {
   std::vector<std::string> folders;
 };
 

@@ -11,15 +11,10 @@
 
 #include "cli/json_text.h"
 #include "tests/cli/cli_runner.h"
-#include "tests/search/scratch_tree.h"
+#include "tests/cli/scratch_site.h"
 
-namespace quellor {
+namespace quellor::testing {
 namespace {
-
-using testing::CliInput;
-using testing::CliRun;
-using testing::ReadBytes;
-using testing::ScratchTree;
 
 const char kIndex[] =
     "<a href=\"Pages/About.htm\">About</a>\n"
@@ -50,24 +45,16 @@ class CliCheck : public ::testing::Test {
     tree_.AddFile("site/twins/a.htm");
   }
 
-  CliRun Run(const std::vector<std::string>& args) const {
-    CliInput in;
-    in.workingFolder = tree_.Root();
-    return testing::RunCli(args, in);
-  }
-
-  std::string Read(const std::string& relative) const { return ReadBytes(tree_.Path(relative)); }
-
-  ScratchTree tree_;
+  ScratchSite tree_;
 };
 
 TEST_F(CliCheck, ReportsEachFindingWithItsPosition) {
-  const CliRun run = Run({"check", "-r", "site"});
+  const CliRun run = tree_.Run({"check", "-r", "site"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, kFindings);
   EXPECT_EQ(run.err,
             "4 files, 8 links checked: 3 case, 1 ambiguous, 1 missing, 1 outside, 1 backslash\n");
-  EXPECT_EQ(Read("site/index.htm"), kIndex) << "check alone changed a file";
+  EXPECT_EQ(tree_.Read("site/index.htm"), kIndex) << "check alone changed a file";
 }
 
 TEST_F(CliCheck, PagesAndRootsAsGiven) {
@@ -90,11 +77,11 @@ TEST_F(CliCheck, PagesAndRootsAsGiven) {
       {{"check", "--root=site/pages", "site/index.htm"}, "", 1},
   };
   for (const auto& c : cases) {
-    const CliRun run = Run(c.args);
+    const CliRun run = tree_.Run(c.args);
     EXPECT_EQ(run.out, c.out) << ::testing::PrintToString(c.args);
     EXPECT_EQ(run.exitCode, c.exitCode) << ::testing::PrintToString(c.args) << run.err;
   }
-  EXPECT_NE(Run({"check", "--root=site/pages", "site/index.htm"})
+  EXPECT_NE(tree_.Run({"check", "--root=site/pages", "site/index.htm"})
                 .err.find("site/index.htm: not inside the site root site/pages"),
             std::string::npos);
 }
@@ -102,7 +89,7 @@ TEST_F(CliCheck, PagesAndRootsAsGiven) {
 TEST_F(CliCheck, JsonLinesKeepEveryByteRecoverable) {
   tree_.AddFile("site/x.htm", "\n <a href=\"Caf\xC3\xA9/\xCF\"\"\\\x01.htm\">");
   const CliRun run =
-      Run({"check", "--format=json", "--root=site", "site/x.htm", "site/pages/about.htm"});
+      tree_.Run({"check", "--format=json", "--root=site", "site/x.htm", "site/pages/about.htm"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out,
             "{\"file\":\"site/x.htm\",\"line\":2,\"column\":11,\"kind\":\"missing\","
@@ -132,39 +119,39 @@ TEST(JsonText, ValidUtf8StaysAndOtherBytesBecomeLoneSurrogates) {
 }
 
 TEST_F(CliCheck, FixRewritesOnlyTheMiscasedLinks) {
-  const CliRun dry = Run({"check", "--fix", "-n", "-r", "site"});
+  const CliRun dry = tree_.Run({"check", "--fix", "-n", "-r", "site"});
   EXPECT_EQ(dry.exitCode, 1);
   EXPECT_EQ(dry.out, kFindings);
   EXPECT_NE(dry.err.find("; 3 links in 2 files to fix\n"), std::string::npos) << dry.err;
-  EXPECT_EQ(Read("site/index.htm"), kIndex);
-  EXPECT_EQ(Read("site/pages/about.htm"), kAbout);
+  EXPECT_EQ(tree_.Read("site/index.htm"), kIndex);
+  EXPECT_EQ(tree_.Read("site/pages/about.htm"), kAbout);
 
-  const CliRun fix = Run({"check", "--fix", "-r", "site"});
+  const CliRun fix = tree_.Run({"check", "--fix", "-r", "site"});
   EXPECT_EQ(fix.exitCode, 1) << "findings other than case are left";
   EXPECT_NE(fix.err.find("; 3 links in 2 files fixed\n"), std::string::npos) << fix.err;
   std::string index = kIndex;
   index.replace(index.find("Pages/About"), 11, "pages/about");
   index.replace(index.find("Logo.GIF"), 8, "logo.gif");
-  EXPECT_EQ(Read("site/index.htm"), index);
+  EXPECT_EQ(tree_.Read("site/index.htm"), index);
   std::string about = kAbout;
   about.replace(about.find("Index"), 5, "index");
-  EXPECT_EQ(Read("site/pages/about.htm"), about);
+  EXPECT_EQ(tree_.Read("site/pages/about.htm"), about);
 
-  const CliRun after = Run({"check", "-r", "site"});
+  const CliRun after = tree_.Run({"check", "-r", "site"});
   EXPECT_EQ(after.out.find(": case: "), std::string::npos) << after.out;
   EXPECT_NE(after.err.find(" 0 case,"), std::string::npos) << after.err;
   // A page whose only findings were fixed leaves nothing behind.
-  EXPECT_EQ(Run({"check", "--fix", "--root=site", "site/pages/about.htm"}).exitCode, 0);
+  EXPECT_EQ(tree_.Run({"check", "--fix", "--root=site", "site/pages/about.htm"}).exitCode, 0);
 }
 
 TEST_F(CliCheck, FixLeavesAProtectedPageAsItIs) {
   const std::string about = tree_.Path("site/pages/about.htm");
   ASSERT_EQ(chmod(about.c_str(), 0444), 0);
-  const CliRun run = Run({"check", "--fix", "--root=site", "site/pages/about.htm"});
+  const CliRun run = tree_.Run({"check", "--fix", "--root=site", "site/pages/about.htm"});
   chmod(about.c_str(), 0644);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("site/pages/about.htm: "), std::string::npos) << run.err;
-  EXPECT_EQ(Read("site/pages/about.htm"), kAbout);
+  EXPECT_EQ(tree_.Read("site/pages/about.htm"), kAbout);
 }
 
 TEST_F(CliCheck, UsageErrors) {
@@ -178,18 +165,18 @@ TEST_F(CliCheck, UsageErrors) {
       {"rename", "-x", "site"},
   };
   for (const auto& args : cases) {
-    const CliRun run = Run(args);
+    const CliRun run = tree_.Run(args);
     EXPECT_EQ(run.exitCode, 2) << ::testing::PrintToString(args);
     EXPECT_EQ(run.out, "") << ::testing::PrintToString(args);
   }
   // A file named check is still a file to convert.
   tree_.AddFile("check", "href=\"A\"");
-  EXPECT_EQ(Run({"./check"}).exitCode, 0);
-  EXPECT_EQ(Read("check"), "href=\"a\"");
+  EXPECT_EQ(tree_.Run({"./check"}).exitCode, 0);
+  EXPECT_EQ(tree_.Read("check"), "href=\"a\"");
 }
 
 TEST_F(CliCheck, LocalLinksKeepExternalAndDataValues) {
-  ASSERT_EQ(Run({"--links=local", "-r", "--mask=*.htm", "site"}).exitCode, 0);
+  ASSERT_EQ(tree_.Run({"--links=local", "-r", "--mask=*.htm", "site"}).exitCode, 0);
   std::string index = kIndex;
   for (const char* link : {"Pages/About", "Logo.GIF", "Up", "Twins/A.HTM"}) {
     const std::size_t at = index.find(link);
@@ -197,10 +184,10 @@ TEST_F(CliCheck, LocalLinksKeepExternalAndDataValues) {
       index[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(index[i])));
     }
   }
-  EXPECT_EQ(Read("site/index.htm"), index);
+  EXPECT_EQ(tree_.Read("site/index.htm"), index);
   std::string about = kAbout;
   about.replace(about.find("Index"), 5, "index");  // ?A=B#Top stays
-  EXPECT_EQ(Read("site/pages/about.htm"), about);
+  EXPECT_EQ(tree_.Read("site/pages/about.htm"), about);
 }
 
 class CliRename : public CliCheck {};
@@ -209,7 +196,7 @@ TEST_F(CliRename, PlansChildrenBeforeTheirFolderAndRefusesCollisions) {
   tree_.AddFolder("site/Docs/Old");
   tree_.AddFile("site/Docs/Old/Note.TXT");
   tree_.AddFile("site/Docs/Read.ME");
-  const CliRun plan = Run({"rename", "-n", "-r", "site"});
+  const CliRun plan = tree_.Run({"rename", "-n", "-r", "site"});
   EXPECT_EQ(plan.exitCode, 1);
   EXPECT_EQ(plan.out,
             "site/Docs/Old/Note.TXT -> site/Docs/Old/note.txt\n"
@@ -222,15 +209,15 @@ TEST_F(CliRename, PlansChildrenBeforeTheirFolderAndRefusesCollisions) {
   EXPECT_NE(plan.err.find("4 to rename, 2 refused for a collision, 0 protected, 0 failed\n"),
             std::string::npos)
       << plan.err;
-  EXPECT_EQ(Read("site/Docs/Old/Note.TXT"), "x") << "a dry run renamed";
+  EXPECT_EQ(tree_.Read("site/Docs/Old/Note.TXT"), "x") << "a dry run renamed";
 
-  const CliRun run = Run({"rename", "-r", "site"});
+  const CliRun run = tree_.Run({"rename", "-r", "site"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(Read("site/docs/old/note.txt"), "x");
-  EXPECT_EQ(Read("site/docs/read.me"), "x");
-  EXPECT_EQ(Read("site/twins/A.htm"), "x");
-  EXPECT_EQ(Read("site/twins/a.htm"), "x");
+  EXPECT_EQ(tree_.Read("site/docs/old/note.txt"), "x");
+  EXPECT_EQ(tree_.Read("site/docs/read.me"), "x");
+  EXPECT_EQ(tree_.Read("site/twins/A.htm"), "x");
+  EXPECT_EQ(tree_.Read("site/twins/a.htm"), "x");
 }
 
 TEST_F(CliRename, MasksLinksAndProtectedEntries) {
@@ -241,18 +228,18 @@ TEST_F(CliRename, MasksLinksAndProtectedEntries) {
   tree_.AddFile("site/Page.HTM");
   tree_.AddFile("site/Locked.HTM");
   ASSERT_EQ(chmod(tree_.Path("site/Locked.HTM").c_str(), 0444), 0);
-  const CliRun run = Run({"rename", "-r", "--mask=*.htm", "site"});
+  const CliRun run = tree_.Run({"rename", "-r", "--mask=*.htm", "site"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("site/Locked.HTM: left as it is: read-only, hidden or system\n"),
             std::string::npos)
       << run.err;
-  EXPECT_EQ(Read("site/page.htm"), "x");
-  EXPECT_EQ(Read("site/Keep.TXT"), "x");
-  EXPECT_EQ(Read("site/Locked.HTM"), "x");
+  EXPECT_EQ(tree_.Read("site/page.htm"), "x");
+  EXPECT_EQ(tree_.Read("site/Keep.TXT"), "x");
+  EXPECT_EQ(tree_.Read("site/Locked.HTM"), "x");
   struct stat info {};
   EXPECT_EQ(lstat(tree_.Path("site/link").c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link itself was not renamed";
-  EXPECT_EQ(Read("outside/Inner/Deep.HTM"), "x") << "rename followed a link";
+  EXPECT_EQ(tree_.Read("outside/Inner/Deep.HTM"), "x") << "rename followed a link";
 }
 
 // The whole move: links lowered (with either scope), then names, and the site
@@ -269,16 +256,16 @@ TEST_F(CliRename, LoweredLinksAndNamesLeaveNothingToFind) {
     tree_.AddFile(site + "/Pages/About.HTM", "<a href='../Index.HTM'>home</a>");
     tree_.AddFile(site + "/Pages/Menu.JS", "m.addItem(\"Home\", \"../Index.HTM\", \"\");");
     // Fine on the disk it was made on, where the links follow the names' case.
-    EXPECT_EQ(Run({"check", "-r", site}).out, "");
-    EXPECT_EQ(Run({links, "-r", "--mask=*.htm", site}).exitCode, 0);
-    EXPECT_EQ(Run({links, "-r", "--mask=*.js", site}).exitCode, 0);
-    const CliRun between = Run({"check", "-r", site});
+    EXPECT_EQ(tree_.Run({"check", "-r", site}).out, "");
+    EXPECT_EQ(tree_.Run({links, "-r", "--mask=*.htm", site}).exitCode, 0);
+    EXPECT_EQ(tree_.Run({links, "-r", "--mask=*.js", site}).exitCode, 0);
+    const CliRun between = tree_.Run({"check", "-r", site});
     EXPECT_EQ(between.exitCode, 1);
     EXPECT_NE(between.out.find(site + "/Index.HTM:1:10: case: pages/about.htm#"), std::string::npos)
         << between.out;
-    const CliRun rename = Run({"rename", "-r", site});
+    const CliRun rename = tree_.Run({"rename", "-r", site});
     EXPECT_EQ(rename.exitCode, 0) << rename.err;
-    const CliRun after = Run({"check", "-r", site});
+    const CliRun after = tree_.Run({"check", "-r", site});
     EXPECT_EQ(after.exitCode, 0) << after.out;
     EXPECT_EQ(after.out, "");
     EXPECT_EQ(after.err,
@@ -287,4 +274,4 @@ TEST_F(CliRename, LoweredLinksAndNamesLeaveNothingToFind) {
 }
 
 }  // namespace
-}  // namespace quellor
+}  // namespace quellor::testing

@@ -11,19 +11,12 @@
 
 #include "search/file_search.h"
 #include "tests/cli/cli_runner.h"
-#include "tests/search/scratch_tree.h"
+#include "tests/cli/scratch_site.h"
 
-namespace quellor {
+namespace quellor::testing {
 namespace {
 
 using namespace std::string_literals;
-using testing::CliInput;
-using testing::CliRun;
-using testing::ReadBytes;
-using testing::RunCli;
-using testing::RunCliOnTerminal;
-using testing::ScratchTree;
-using testing::WriteBytes;
 
 const std::string kMixedCase = "<a href=\"Index.HTM\">Home</a>\0<img src=\"X.GIF\">"s;
 const std::string kLowered = "<a href=\"index.htm\">Home</a>\0<img src=\"X.GIF\">"s;
@@ -51,13 +44,13 @@ bool Aged(const std::string& path) {
 class CliFiles : public ::testing::Test {
  protected:
   std::string File(const std::string& name, const std::string& bytes) {
+    tree_.AddFile(name, bytes);
     std::string path = tree_.Path(name);
-    WriteBytes(path, bytes);
     Age(path);
     return path;
   }
 
-  ScratchTree tree_;
+  ScratchSite tree_;
 };
 
 TEST_F(CliFiles, ConvertsInPlaceAndLeavesUnchangedFilesUntouched) {
@@ -109,11 +102,9 @@ TEST_F(CliFiles, FailuresAreReportedAndNeverCostTheFile) {
 
 TEST_F(CliFiles, DoubleDashEndsOptions) {
   File("-n", kMixedCase);
-  CliInput in;
-  in.workingFolder = tree_.Root();
-  const CliRun run = RunCli({"--", "-n"}, in);
+  const CliRun run = tree_.Run({"--", "-n"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(ReadBytes(tree_.Path("-n")), kLowered);
+  EXPECT_EQ(tree_.Read("-n"), kLowered);
 }
 
 TEST_F(CliFiles, StandardInputAndFilesTogether) {
@@ -180,7 +171,7 @@ TEST_F(CliFolders, ListPrintsTheSearchAndConvertsNothing) {
     EXPECT_EQ(run.out, Lines(expected)) << ::testing::PrintToString(args);
     EXPECT_EQ(run.err, "");
   }
-  EXPECT_EQ(ReadBytes(tree_.Path("a.txt")), kMixedCase);
+  EXPECT_EQ(tree_.Read("a.txt"), kMixedCase);
   EXPECT_TRUE(Aged(tree_.Path("a.txt")));
 }
 
@@ -195,7 +186,7 @@ TEST_F(CliFolders, ConvertsFoundFilesLastFoundFirst) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "6 converted, 0 unchanged, 0 failed\n");  // no progress line off a terminal
   for (const char* name : {"a.txt", "S1/x.txt/e.txt", "S2/S3/d.txt", "page.htm"}) {
-    EXPECT_EQ(ReadBytes(tree_.Path(name)), kLowered) << name;
+    EXPECT_EQ(tree_.Read(name), kLowered) << name;
   }
   const CliRun again = RunCli({"-r", tree_.Root()});
   EXPECT_EQ(again.err, "0 converted, 5 unchanged, 0 failed\n");
@@ -204,14 +195,14 @@ TEST_F(CliFolders, ConvertsFoundFilesLastFoundFirst) {
 TEST_F(CliFolders, FlatSearchLeavesSubfoldersAlone) {
   const CliRun run = RunCli({tree_.Root()});
   EXPECT_EQ(run.err, "2 converted, 0 unchanged, 0 failed\n");
-  EXPECT_EQ(ReadBytes(tree_.Path("S1/c.txt")), kMixedCase);
-  EXPECT_EQ(ReadBytes(tree_.Path("page.htm")), kMixedCase);
+  EXPECT_EQ(tree_.Read("S1/c.txt"), kMixedCase);
+  EXPECT_EQ(tree_.Read("page.htm"), kMixedCase);
 }
 
 TEST(CliProgress, ShownOnATerminalForManyFilesOnly) {
-  ScratchTree tree;
+  ScratchSite tree;
   for (int i = 0; i < 250; ++i) {
-    WriteBytes(tree.Path("f" + std::to_string(i) + ".txt"), "href=\"A.HTM\"");
+    tree.AddFile("f" + std::to_string(i) + ".txt", "href=\"A.HTM\"");
   }
   const CliRun quiet = RunCli({"-n", tree.Root()});
   EXPECT_EQ(quiet.err, "250 to convert, 0 unchanged, 0 failed\n");
@@ -224,11 +215,11 @@ TEST(CliProgress, ShownOnATerminalForManyFilesOnly) {
       << shown.out;
 
   for (int i = 0; i < 100; ++i) {
-    WriteBytes(tree.Path("f" + std::to_string(i) + ".txt"), "href=\"A.HTM\"");
+    tree.AddFile("f" + std::to_string(i) + ".txt", "href=\"A.HTM\"");
   }
   const CliRun few = RunCliOnTerminal({"--mask=f?.txt", tree.Root()});  // ten files
   EXPECT_EQ(few.out.find("\r converted"), std::string::npos) << few.out;
 }
 
 }  // namespace
-}  // namespace quellor
+}  // namespace quellor::testing

@@ -10,13 +10,10 @@
 #include "rewrite/link_case.h"
 #include "tests/cli/cli_runner.h"
 
-namespace quellor {
+namespace quellor::testing {
 namespace {
 
 using namespace std::string_literals;
-using testing::CliInput;
-using testing::CliRun;
-using testing::RunCli;
 
 CliRun Filter(const std::vector<std::string>& args, const std::string& input,
               bool throughPipe = false) {
@@ -197,4 +194,4 @@ TEST(CliUsage, HelpGoesToStandardOutput) {
 }
 
 }  // namespace
-}  // namespace quellor
+}  // namespace quellor::testing

@@ -7,24 +7,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tests/cli/cli_runner.h"
-#include "tests/search/scratch_tree.h"
+#include "tests/cli/scratch_site.h"
 
-namespace quellor {
+namespace quellor::testing {
 namespace {
 
 using namespace std::string_literals;
-using testing::CliInput;
-using testing::CliRun;
-using testing::ReadBytes;
-using testing::RunCli;
-using testing::RunCliOnTerminal;
-using testing::ScratchTree;
-using testing::WriteBytes;
 
 const std::string kMixedCase = "<a href=\"Index.HTM\">Home</a>\n";
 const std::string kLowered = "<a href=\"index.htm\">Home</a>\n";
@@ -43,8 +35,6 @@ std::vector<std::string> Names(const std::string& printed, char separator = '\n'
   return names;
 }
 
-bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
-
 // A site with version-control folders, minified scripts and a folder to exclude.
 class CliSite : public ::testing::Test {
  protected:
@@ -55,11 +45,11 @@ class CliSite : public ::testing::Test {
     for (const char* name :
          {"index.htm", "menu.js", ".git/config.htm", ".git/objects/x.htm", ".svn/entries.htm",
           ".HG/store.htm", "js/app.js", "js/app.min.js", "old/page.htm"}) {
-      WriteBytes(tree_.Path(name), kMixedCase);
+      tree_.AddFile(name, kMixedCase);
     }
   }
 
-  ScratchTree tree_;
+  ScratchSite tree_;
 };
 
 TEST_F(CliSite, MasksExcludesAndVersionControlFoldersChooseTheFiles) {
@@ -91,8 +81,8 @@ TEST_F(CliSite, MasksExcludesAndVersionControlFoldersChooseTheFiles) {
 }
 
 TEST_F(CliSite, NullEndsEachPrintedPath) {
+  tree_.AddFile("new\nline.htm", kMixedCase);
   const std::string odd = tree_.Path("new\nline.htm");
-  WriteBytes(odd, kMixedCase);
   for (const char* option : {"--list", "--dry-run"}) {
     const CliRun run = RunCli({option, "-0", "--mask=*.htm", tree_.Root()});
     EXPECT_EQ(run.exitCode, 0);
@@ -115,68 +105,56 @@ class CliDiff : public ::testing::Test {
       lines += link ? "<a href=\"Line-" + std::to_string(i) + ".HTM\">\n"
                     : "text " + std::to_string(i) + "\n";
     }
-    Add("site/long.htm", lines);
-    Add("site/cp1251.htm",
-        "\xCF\xF0\xE8\r\n<a href=\"\xCD\xEE\xE2\xEE\xF1\xF2\xE8.HTM\">\r\n\xC0\r\n");
-    Add("site/no-break.htm", "x\n<img src='A.GIF'>");
-    Add("site/open-value.htm", "x\n<a href=\"A.HTM\n");
-    Add("site/sub/deeper/menu.js", "addItem(\"A\",\"B.HTM\")");
-    Add("site/same.htm", "nothing to lower\n");
-    Add("site/empty.htm", "");
+    tree_.AddFile("site/long.htm", lines);
+    tree_.AddFile("site/cp1251.htm",
+                  "\xCF\xF0\xE8\r\n<a href=\"\xCD\xEE\xE2\xEE\xF1\xF2\xE8.HTM\">\r\n\xC0\r\n");
+    tree_.AddFile("site/no-break.htm", "x\n<img src='A.GIF'>");
+    tree_.AddFile("site/open-value.htm", "x\n<a href=\"A.HTM\n");
+    tree_.AddFile("site/sub/deeper/menu.js", "addItem(\"A\",\"B.HTM\")");
+    tree_.AddFile("site/same.htm", "nothing to lower\n");
+    tree_.AddFile("site/empty.htm", "");
   }
 
-  void Add(const std::string& name, const std::string& bytes) {
-    WriteBytes(tree_.Path(name), bytes);
-  }
-
-  CliRun Run(const std::vector<std::string>& options) {
-    CliInput in;
-    in.workingFolder = tree_.Root();
+  CliRun Run(const std::vector<std::string>& options) const {
     std::vector<std::string> args = options;
     args.insert(args.end(), {"-r", "--mask=", "site"});
-    return RunCli(args, in);
+    return tree_.Run(args);
   }
 
-  std::string InRoot(const std::string& command) const {
-    return "cd '" + tree_.Root() + "' && " + command;
-  }
-
-  ScratchTree tree_;
+  ScratchSite tree_;
 };
 
 TEST_F(CliDiff, PatchAndGitApplyMakeTheConvertedTree) {
   ASSERT_TRUE(
-      Shell(InRoot("cp -r site pristine && mkdir by-patch by-git && "
-                   "cp -r site by-patch/ && cp -r site by-git/")));
+      tree_.Shell("cp -r site pristine && mkdir by-patch by-git && "
+                  "cp -r site by-patch/ && cp -r site by-git/"));
   const CliRun diff = Run({"--diff", "-j4"});
   EXPECT_EQ(diff.exitCode, 0);
   EXPECT_EQ(diff.err, "5 to convert, 2 unchanged, 0 failed\n");
-  EXPECT_TRUE(Shell(InRoot("diff -r pristine site >/dev/null"))) << "--diff wrote to the files";
+  EXPECT_TRUE(tree_.Shell("diff -r pristine site >/dev/null")) << "--diff wrote to the files";
   EXPECT_NE(diff.out.find("--- a/site/long.htm\n+++ b/site/long.htm\n@@ -1,5 +1,5 @@\n"),
             std::string::npos)
       << diff.out;
   EXPECT_EQ(diff.out.find("same.htm"), std::string::npos);
-  WriteBytes(tree_.Path("site.diff"), diff.out);
+  tree_.AddFile("site.diff", diff.out);
 
   ASSERT_EQ(Run({}).exitCode, 0);
-  EXPECT_TRUE(Shell(InRoot("cd by-patch && patch -s -p1 <../site.diff")));
-  EXPECT_TRUE(Shell(InRoot("diff -r site by-patch/site")));
-  EXPECT_TRUE(Shell(InRoot("cd by-git && git apply ../site.diff")));
-  EXPECT_TRUE(Shell(InRoot("diff -r site by-git/site")));
+  EXPECT_TRUE(tree_.Shell("cd by-patch && patch -s -p1 <../site.diff"));
+  EXPECT_TRUE(tree_.Shell("diff -r site by-patch/site"));
+  EXPECT_TRUE(tree_.Shell("cd by-git && git apply ../site.diff"));
+  EXPECT_TRUE(tree_.Shell("diff -r site by-git/site"));
 }
 
 TEST_F(CliDiff, EachFileAsDiffUShowsIt) {
   for (const char* name :
        {"long.htm", "cp1251.htm", "no-break.htm", "open-value.htm", "sub/deeper/menu.js"}) {
     const std::string path = "site/"s + name;
-    ASSERT_TRUE(Shell(InRoot("cp '" + path + "' converted")));
-    CliInput in;
-    in.workingFolder = tree_.Root();
-    ASSERT_EQ(RunCli({"converted"}, in).exitCode, 0);
-    ASSERT_TRUE(Shell(InRoot("diff -u --label a/" + path + " --label b/" + path + " '" + path +
-                             "' converted >expected; [ $? = 1 ]")));
-    const CliRun run = RunCli({"--diff", "./" + path}, in);
-    EXPECT_EQ(run.out, ReadBytes(tree_.Path("expected"))) << name;
+    ASSERT_TRUE(tree_.Shell("cp '" + path + "' converted"));
+    ASSERT_EQ(tree_.Run({"converted"}).exitCode, 0);
+    ASSERT_TRUE(tree_.Shell("diff -u --label a/" + path + " --label b/" + path + " '" + path +
+                            "' converted >expected; [ $? = 1 ]"));
+    const CliRun run = tree_.Run({"--diff", "./" + path});
+    EXPECT_EQ(run.out, tree_.Read("expected")) << name;
   }
 }
 
@@ -221,11 +199,11 @@ TEST(CliBackup, KeepsTheOriginalBesideTheConvertedFile) {
     const char* suffix;
   } cases[] = {{"--backup", ".orig"}, {"--backup=.bak", ".bak"}, {"--backup=~", "~"}};
   for (const auto& c : cases) {
-    ScratchTree tree;
+    ScratchSite tree;
+    tree.AddFile("a.htm", kMixedCase);
+    tree.AddFile("same.htm", "plain");
     const std::string file = tree.Path("a.htm");
     const std::string same = tree.Path("same.htm");
-    WriteBytes(file, kMixedCase);
-    WriteBytes(same, "plain");
     ASSERT_EQ(chmod(file.c_str(), 0640), 0);
     const CliRun run = RunCli({c.option, file, same});
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -237,14 +215,14 @@ TEST(CliBackup, KeepsTheOriginalBesideTheConvertedFile) {
 }
 
 TEST(CliBackup, NeverReplacesABackupNorLeavesOneForAFileNotWritten) {
-  ScratchTree tree;
+  ScratchSite tree;
+  for (const char* name : {"taken.htm", "read-only.htm", "good.htm"}) {
+    tree.AddFile(name, kMixedCase);
+  }
+  tree.AddFile("taken.htm.orig", "an older original");
   const std::string taken = tree.Path("taken.htm");
   const std::string readOnly = tree.Path("read-only.htm");
   const std::string good = tree.Path("good.htm");
-  for (const std::string& path : {taken, readOnly, good}) {
-    WriteBytes(path, kMixedCase);
-  }
-  WriteBytes(taken + ".orig", "an older original");
   ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
   const CliRun run = RunCli({"--backup", taken, readOnly, good});
   EXPECT_EQ(run.exitCode, 1);
@@ -264,7 +242,7 @@ TEST(CliBackup, NeverReplacesABackupNorLeavesOneForAFileNotWritten) {
 // be read (dangling links): one job and many must convert the same files and
 // print the same, byte for byte.
 TEST(CliJobs, ManyJobsDoExactlyWhatOneJobDoes) {
-  ScratchTree tree;
+  ScratchSite tree;
   tree.AddFolder("one/site");
   for (int folder = 0; folder < 4; ++folder) {
     const std::string base = "one/site/f" + std::to_string(folder);
@@ -287,21 +265,19 @@ TEST(CliJobs, ManyJobsDoExactlyWhatOneJobDoes) {
     const char* copy;
     std::vector<std::string> jobs;
   } runs[] = {{"one", {"-j1"}}, {"eight", {"-j8"}}, {"default", {}}, {"many", {"--jobs=64"}}};
-  CliInput in;
   std::vector<CliRun> results;
   for (const auto& run : runs) {
     if (std::string(run.copy) != "one") {
-      ASSERT_TRUE(Shell("cp -a '" + tree.Path("one") + "' '" + tree.Path(run.copy) + "'"));
+      ASSERT_TRUE(tree.Shell("cp -a one "s + run.copy));
     }
   }
   for (const auto& run : runs) {
-    in.workingFolder = tree.Path(run.copy);
     std::vector<std::string> args = run.jobs;
     args.insert(args.end(), common.begin(), common.end());
     std::vector<std::string> dryArgs = args;
     dryArgs.insert(dryArgs.begin(), "-n");
-    results.push_back(RunCli(dryArgs, in));
-    results.push_back(RunCli(args, in));
+    results.push_back(tree.Run(dryArgs, run.copy));
+    results.push_back(tree.Run(args, run.copy));
   }
   EXPECT_EQ(results[1].exitCode, 1);
   EXPECT_NE(results[1].err.find(": no such file or folder\n"), std::string::npos) << results[1].err;
@@ -312,11 +288,9 @@ TEST(CliJobs, ManyJobsDoExactlyWhatOneJobDoes) {
     EXPECT_EQ(results[i].err, results[i % 2].err) << runs[i / 2].copy;
   }
   for (const auto& run : runs) {
-    EXPECT_TRUE(
-        Shell("diff -r --no-dereference '" + tree.Path("one") + "' '" + tree.Path(run.copy) + "'"))
-        << run.copy;
+    EXPECT_TRUE(tree.Shell("diff -r --no-dereference one "s + run.copy)) << run.copy;
   }
 }
 
 }  // namespace
-}  // namespace quellor
+}  // namespace quellor::testing
