@@ -102,14 +102,14 @@ bool ExchangeUnsupported(int error) {
 // After the swap the old file sits under the temporary name. A write that slipped
 // in between the last check and the swap shows on the file we read; a swap that
 // took another file than ours shows on the name. Either way the swap is undone.
+// One look at the name tells both: when it holds our file, it shows that file as
+// it is now (its change time moved with the swap itself).
 FileFailure ConfirmExchange(int folderFd, TemporaryFile& temporary, const OpenedFile& opened) {
-  struct stat old {};
   struct stat swapped {};
   const bool same =
-      ::fstat(opened.fd.get(), &old) == 0 && old.st_size == opened.before.st_size &&
-      SameTimes(old.st_mtim, opened.before.st_mtim) &&
       ::fstatat(folderFd, temporary.name().c_str(), &swapped, AT_SYMLINK_NOFOLLOW) == 0 &&
-      swapped.st_dev == opened.before.st_dev && swapped.st_ino == opened.before.st_ino;
+      swapped.st_dev == opened.before.st_dev && swapped.st_ino == opened.before.st_ino &&
+      swapped.st_size == opened.before.st_size && SameTimes(swapped.st_mtim, opened.before.st_mtim);
   if (same) return {};
   return Changed();
 }
@@ -135,14 +135,16 @@ FileFailure CheckReplaceable(int folderFd, const std::string& name, const Opened
   // No write bit at all means read-only, also for root, who may write it anyway.
   if ((opened.before.st_mode & 0222) == 0) return {FileProblem::kReadOnly, 0};
   if (opened.before.st_nlink > 1) return {FileProblem::kHardLinks, 0};
-  // Opening for writing is how the system tells whether we may change the file
-  // (permissions, ACLs, a read-only volume, a running program); only files about
-  // to change are asked, so that watchers see no write on the others.
-  const UniqueFd probe(
-      ::openat(folderFd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  // Should the name lead elsewhere by now, the last check before the replace
-  // tells.
-  return probe ? FileFailure{} : FailureFromErrno(errno);
+  // The system's own answer to "may we write it", with our effective ids:
+  // permissions, ACLs, a read-only volume (EROFS) and an immutable file (EPERM),
+  // for root as for anyone, without opening it (an open for writing would show
+  // watchers a write and break other programs' leases). A running program
+  // (ETXTBSY) is not asked about: the rename leaves it its own copy. Should the
+  // name lead elsewhere by now, the last check before the replace tells.
+  if (::faccessat(folderFd, name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
+    return FailureFromErrno(errno);
+  }
+  return {};
 }
 
 FileFailure ReplaceWithText(int folderFd, const std::string& name, const OpenedFile& opened,

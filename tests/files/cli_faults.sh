@@ -229,6 +229,25 @@ nobody 000 nobody permission denied
 nobody 644 root   permission denied: its folder
 TABLE
 
+# Files the system keeps from changing, even for root: refused before anything is
+# written (immutable) or by the swap itself (append-only), and left as they were.
+if command -v chattr >/dev/null && touch "$work/probe" && chattr +i "$work/probe" 2>/dev/null; then
+  chattr -i "$work/probe"
+  for flag in i a; do
+    new_site
+    page=$work/site/sub/page.htm
+    chattr +"$flag" "$page"
+    run "$page"
+    chattr -"$flag" "$page"
+    check "chattr +$flag: fails" status_is 1
+    check "chattr +$flag: says \"permission denied\"" said "page.htm: permission denied"
+    check "chattr +$flag: unchanged" holds "$page" "$mixed"
+    check "chattr +$flag: no temporary" no_temporary "$work/site"
+  done
+else
+  echo "chattr does not work here: immutable files not tried"
+fi
+
 for option in --list --dry-run; do
   new_site
   "$cli" -r --mask='*.htm' "$option" "$work/site" >/dev/full 2>"$work/err"
