@@ -46,9 +46,9 @@ class TemporaryFile {
   }
 
   // With shared flushes the text is written only; FlushTogether puts it on disk.
-  FileFailure WriteAndFlush(std::string_view text, const FileSystemFlushes* shared) {
+  FileFailure WriteAndFlush(std::string_view text, bool flushedTogether) {
     if (!WriteExactly(fd_.get(), text.data(), text.size()) ||
-        (shared == nullptr && ::fsync(fd_.get()) != 0) || !fd_.Close()) {
+        (!flushedTogether && ::fsync(fd_.get()) != 0) || !fd_.Close()) {
       return FailureFromErrno(errno);
     }
     return {};
@@ -149,16 +149,19 @@ FileFailure CheckReplaceable(int folderFd, const std::string& name, const Opened
 
 FileFailure ReplaceWithText(int folderFd, const std::string& name, const OpenedFile& opened,
                             std::string_view text, Flushing flushing) {
-  FileSystemFlushes* shared =
-      flushing == Flushing::kTogether ? JoinSharedFlushes(folderFd, opened.before.st_dev) : nullptr;
+  const SharedFlushTicket shared = flushing == Flushing::kTogether
+                                       ? JoinSharedFlushes(folderFd, opened.before.st_dev)
+                                       : SharedFlushTicket{};
   TemporaryFile temporary(folderFd);
   if (FileFailure failure = temporary.Create(name, CreationMode(opened.before))) return failure;
   if (FileFailure failure = KeepMetadata(opened.fd.get(), opened.before, temporary.fd())) {
     return failure;
   }
-  if (FileFailure failure = temporary.WriteAndFlush(text, shared)) return failure;
-  if (shared != nullptr) {
-    if (FileFailure failure = FlushTogether(*shared)) return failure;
+  if (FileFailure failure = temporary.WriteAndFlush(text, shared.flushes != nullptr)) {
+    return failure;
+  }
+  if (shared.flushes != nullptr) {
+    if (FileFailure failure = FlushTogether(shared)) return failure;
   }
   if (FileFailure failure = CheckUnchanged(folderFd, name, opened.before)) return failure;
 
@@ -189,7 +192,7 @@ FileFailure CreateWithText(int folderFd, const std::string& name, std::string_vi
   TemporaryFile temporary(folderFd);
   // A new file's mode is the umask's to decide, as for any created file.
   if (FileFailure failure = temporary.Create(name, 0666)) return failure;
-  if (FileFailure failure = temporary.WriteAndFlush(text, nullptr)) return failure;
+  if (FileFailure failure = temporary.WriteAndFlush(text, false)) return failure;
   if (::renameat2(folderFd, temporary.name().c_str(), folderFd, name.c_str(), RENAME_NOREPLACE) !=
       0) {
     const int error = errno;

@@ -351,6 +351,20 @@ check "... and no file took a text that may not be on disk" \
   [ "$(cat "$work/site"/*.htm)" = "$mixed$mixed$mixed" ]
 check "... and no temporary file is left" no_temporary "$work/site"
 
+# The first flush fails only after all three texts were written: the error it
+# reports may be any of theirs, and the next flush, which covers the two that
+# waited for it, will not tell it again (strace counts calls per thread, and the
+# worker that ran the failed flush runs the next one too, which succeeds). So
+# all three keep their old text.
+new_site
+for name in a b c; do printf '%s' "$mixed" >"$work/site/$name.htm"; done
+strace -f -o /dev/null -e inject=syncfs:error=EIO:delay_enter=1000000:when=1 \
+  "$cli" -j3 --mask='*.htm' "$work/site" >"$work/out" 2>"$work/err"
+status=$?
+check "a slow failed flush fails the texts written meanwhile" said "^0 converted, 0 unchanged, 3 failed"
+check "... which keep their old text" [ "$(cat "$work/site"/*.htm)" = "$mixed$mixed$mixed" ]
+check "... and leave no temporary file" no_temporary "$work/site"
+
 # --- Interruptions --------------------------------------------------------------
 # With one job one file is in hand when the signal comes; with more, each worker's
 # file is (strace holds the first worker to flush the file system for all of
