@@ -1,6 +1,7 @@
 #include "files/replace_posix.h"
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -114,6 +115,26 @@ FileFailure ConfirmExchange(int folderFd, TemporaryFile& temporary, const Opened
   return Changed();
 }
 
+// The system's own answer to "may we write it", with our effective ids:
+// permissions, ACLs, a read-only volume (EROFS) and an immutable file (EPERM),
+// for root as for anyone. faccessat2 asks without opening the file (an open for
+// writing would show watchers a write and break other programs' leases); glibc's
+// faccessat would guess from the mode bits where the kernel lacks it, so it is
+// called itself. Before Linux 5.8, or where a sandbox refuses the call (EPERM,
+// also what an immutable file gives), opening for writing tells the same.
+// faccessat2 does not ask about a running program (ETXTBSY), which the rename
+// leaves its own copy anyway.
+FileFailure MayWrite(int folderFd, const std::string& name) {
+  if (::syscall(SYS_faccessat2, folderFd, name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) ==
+      0) {
+    return {};
+  }
+  if (errno != ENOSYS && errno != EPERM) return FailureFromErrno(errno);
+  const UniqueFd probe(
+      ::openat(folderFd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  return probe ? FileFailure{} : FailureFromErrno(errno);
+}
+
 }  // namespace
 
 OpenedFile OpenInFolder(int folderFd, const std::string& name, OpenPurpose purpose) {
@@ -135,16 +156,9 @@ FileFailure CheckReplaceable(int folderFd, const std::string& name, const Opened
   // No write bit at all means read-only, also for root, who may write it anyway.
   if ((opened.before.st_mode & 0222) == 0) return {FileProblem::kReadOnly, 0};
   if (opened.before.st_nlink > 1) return {FileProblem::kHardLinks, 0};
-  // The system's own answer to "may we write it", with our effective ids:
-  // permissions, ACLs, a read-only volume (EROFS) and an immutable file (EPERM),
-  // for root as for anyone, without opening it (an open for writing would show
-  // watchers a write and break other programs' leases). A running program
-  // (ETXTBSY) is not asked about: the rename leaves it its own copy. Should the
-  // name lead elsewhere by now, the last check before the replace tells.
-  if (::faccessat(folderFd, name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
-    return FailureFromErrno(errno);
-  }
-  return {};
+  // Should the name lead elsewhere by now, the last check before the replace
+  // tells.
+  return MayWrite(folderFd, name);
 }
 
 FileFailure ReplaceWithText(int folderFd, const std::string& name, const OpenedFile& opened,

@@ -229,6 +229,22 @@ nobody 000 nobody permission denied
 nobody 644 root   permission denied: its folder
 TABLE
 
+# Where the kernel lacks faccessat2 (ENOSYS) or a sandbox refuses it (EPERM), the
+# right to write is asked by opening the file: the same answers.
+for error in ENOSYS EPERM; do
+  new_site
+  page=$work/site/sub/page.htm
+  chown -R nobody:"$group" "$work/site"
+  printf '%s' "$mixed" >"$work/site/theirs.htm"
+  strace -f -o /dev/null -e inject=faccessat2:error=$error \
+    setpriv --reuid=nobody --regid="$group" --clear-groups \
+    "$cli" "$page" "$work/site/theirs.htm" >"$work/out" 2>"$work/err"
+  status=$?
+  check "faccessat2 $error: the own file converts" holds "$page" "$lowered"
+  check "faccessat2 $error: root's file is refused" said "theirs.htm: permission denied"
+  check "faccessat2 $error: ... and unchanged" holds "$work/site/theirs.htm" "$mixed"
+done
+
 # Files the system keeps from changing, even for root: refused before anything is
 # written (immutable) or by the swap itself (append-only), and left as they were.
 if command -v chattr >/dev/null && touch "$work/probe" && chattr +i "$work/probe" 2>/dev/null; then
