@@ -329,6 +329,28 @@ check "a file with an ACL and attributes converts" status_is 0
 check "owner, group, mode, ACL and attributes kept" \
   [ "$(stat -c '%U %G %a' "$page"; getfattr -d -m - -e hex "$page" 2>/dev/null)" = "$before" ]
 
+# In a folder with a default ACL a new file is born with that ACL: a page whose
+# own ACL was removed must not get it back (here it would let nobody read a 640
+# page), and a page with an ACL of its own keeps that one.
+default_acl=0x0200000001000700ffffffff02000700feff000004000500ffffffff10000700ffffffff20000500ffffffff
+for own in removed "its own"; do
+  new_site
+  page=$work/site/sub/page.htm
+  setfattr -n system.posix_acl_default -v "$default_acl" "$work/site/sub"
+  printf '%s' "$mixed" >"$page.new" && mv "$page.new" "$page"
+  if [ "$own" = removed ]; then
+    setfattr -x system.posix_acl_access "$page"
+  else
+    setfattr -n system.posix_acl_access -v "$acl" "$page"
+  fi
+  chmod 640 "$page"
+  before=$(stat -c '%a' "$page"; getfattr -d -m - -e hex "$page" 2>/dev/null)
+  run "$page"
+  check "default ACL, page's ACL $own: converts" status_is 0
+  check "default ACL, page's ACL $own: mode and ACL as they were" \
+    [ "$(stat -c '%a' "$page"; getfattr -d -m - -e hex "$page" 2>/dev/null)" = "$before" ]
+done
+
 new_site
 page=$work/site/sub/page.htm
 ln "$page" "$work/site/other-name.htm"
