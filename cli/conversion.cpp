@@ -165,6 +165,8 @@ void ConvertFiles(std::vector<FoundFile>& files, const CliOptions& options,
   // beside the others gets a second try alone, so that no file fails only
   // because others were in memory with it.
   std::shared_mutex alone;
+  // In list order, so that the workers mostly share a folder: handed out a file
+  // of each folder in turn, the same 20,000 pages took 15 to 120% longer.
   RunJobs(files.size(), jobs, [&](std::size_t i) {
     FileReport file;
     if (InterruptingSignal() != 0) {

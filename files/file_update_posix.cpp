@@ -15,6 +15,9 @@
 namespace quellor {
 namespace {
 
+// Up to this size a second copy of the text costs less than reading it again.
+constexpr std::size_t kCopiedForComparison = std::size_t{64} << 10;
+
 UpdateOutcome Failed(FileFailure failure) { return {UpdateStatus::kFailed, failure}; }
 
 // The whole file as one text. Too large for this process is the file's own
@@ -49,6 +52,15 @@ FileFailure Transform(const TextTransform& transform, std::string& text) {
   return {};
 }
 
+FileFailure Copy(const std::string& text, std::string& copy) {
+  try {
+    copy = text;
+  } catch (const std::bad_alloc&) {
+    return {FileProblem::kOutOfMemory, 0};
+  }
+  return {};
+}
+
 }  // namespace
 
 UpdateOutcome UpdateFile(const Folder& folder, const std::string& name,
@@ -60,10 +72,17 @@ UpdateOutcome UpdateFile(const Folder& folder, const std::string& name,
   std::string text;
   if (FileFailure failure = ReadWhole(opened, text)) return Failed(failure);
   const auto oldSize = static_cast<std::size_t>(opened.before.st_size);
+  const bool compares = mode != UpdateMode::kWriteAlways;
+  // A small text is kept as read, which spares reading the file again; a big
+  // one is compared with the file itself, so that it is never held twice.
+  std::string original;
+  if (compares && oldSize <= kCopiedForComparison) {
+    if (FileFailure failure = Copy(text, original)) return Failed(failure);
+  }
   if (FileFailure failure = Transform(transform, text)) return Failed(failure);
-  // Compared with the file itself, so no second copy of the text is ever held.
-  if (mode != UpdateMode::kWriteAlways && text.size() == oldSize &&
-      FileHolds(opened.fd.get(), 0, text.data(), text.size())) {
+  if (compares && text.size() == oldSize &&
+      (oldSize <= kCopiedForComparison ? text == original
+                                       : FileHolds(opened.fd.get(), 0, text.data(), text.size()))) {
     return {UpdateStatus::kUnchanged, {}};
   }
   if (mode == UpdateMode::kDryRun) return {UpdateStatus::kReplaced, {}};

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <string>
+#include <string_view>
 
 namespace quellor {
 namespace {
@@ -27,12 +28,41 @@ bool ReadSized(std::string& buffer, Get get) {
   return false;
 }
 
+// The names of fd's extended attributes, each ended by a NUL; none where the
+// file system has no such attributes.
+bool ListAttributeNames(int fd, std::string& names) {
+  const ssize_t size = ::flistxattr(fd, nullptr, 0);
+  if (size == 0 || (size < 0 && errno == ENOTSUP)) {
+    names.clear();
+    return true;
+  }
+  return ReadSized(names, [&](char* b, std::size_t n) { return ::flistxattr(fd, b, n); });
+}
+
+bool Lists(const std::string& names, std::string_view name) {
+  for (std::size_t at = 0; at < names.size();) {
+    const std::string_view listed(names.c_str() + at);
+    if (listed == name) return true;
+    at += listed.size() + 1;
+  }
+  return false;
+}
+
+// The new file may have been given attributes of its own when it was made (the
+// ACL of a folder's default ACL): those the old file lacks go, so that an ACL
+// the user removed does not come back.
 FileFailure CopyExtendedAttributes(int oldFd, int newFd) {
-  const ssize_t listSize = ::flistxattr(oldFd, nullptr, 0);
-  if (listSize == 0 || (listSize < 0 && errno == ENOTSUP)) return {};
   std::string names;
-  if (!ReadSized(names, [&](char* b, std::size_t n) { return ::flistxattr(oldFd, b, n); })) {
+  std::string own;
+  if (!ListAttributeNames(oldFd, names) || !ListAttributeNames(newFd, own)) {
     return {FileProblem::kAttributesNotKept, errno};
+  }
+  for (std::size_t at = 0; at < own.size();) {
+    const char* name = own.c_str() + at;
+    at += std::char_traits<char>::length(name) + 1;
+    if (!Lists(names, name) && ::fremovexattr(newFd, name) != 0) {
+      return {FileProblem::kAttributesNotKept, errno};
+    }
   }
   std::string value;
   for (std::size_t at = 0; at < names.size();) {

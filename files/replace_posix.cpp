@@ -1,6 +1,7 @@
 #include "files/replace_posix.h"
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,9 +47,9 @@ class TemporaryFile {
   }
 
   // With shared flushes the text is written only; FlushTogether puts it on disk.
-  FileFailure WriteAndFlush(std::string_view text, const FileSystemFlushes* shared) {
+  FileFailure WriteAndFlush(std::string_view text, bool flushedTogether) {
     if (!WriteExactly(fd_.get(), text.data(), text.size()) ||
-        (shared == nullptr && ::fsync(fd_.get()) != 0) || !fd_.Close()) {
+        (!flushedTogether && ::fsync(fd_.get()) != 0) || !fd_.Close()) {
       return FailureFromErrno(errno);
     }
     return {};
@@ -102,16 +103,36 @@ bool ExchangeUnsupported(int error) {
 // After the swap the old file sits under the temporary name. A write that slipped
 // in between the last check and the swap shows on the file we read; a swap that
 // took another file than ours shows on the name. Either way the swap is undone.
+// One look at the name tells both: when it holds our file, it shows that file as
+// it is now (its change time moved with the swap itself).
 FileFailure ConfirmExchange(int folderFd, TemporaryFile& temporary, const OpenedFile& opened) {
-  struct stat old {};
   struct stat swapped {};
   const bool same =
-      ::fstat(opened.fd.get(), &old) == 0 && old.st_size == opened.before.st_size &&
-      SameTimes(old.st_mtim, opened.before.st_mtim) &&
       ::fstatat(folderFd, temporary.name().c_str(), &swapped, AT_SYMLINK_NOFOLLOW) == 0 &&
-      swapped.st_dev == opened.before.st_dev && swapped.st_ino == opened.before.st_ino;
+      swapped.st_dev == opened.before.st_dev && swapped.st_ino == opened.before.st_ino &&
+      swapped.st_size == opened.before.st_size && SameTimes(swapped.st_mtim, opened.before.st_mtim);
   if (same) return {};
   return Changed();
+}
+
+// The system's own answer to "may we write it", with our effective ids:
+// permissions, ACLs, a read-only volume (EROFS) and an immutable file (EPERM),
+// for root as for anyone. faccessat2 asks without opening the file (an open for
+// writing would show watchers a write and break other programs' leases); glibc's
+// faccessat would guess from the mode bits where the kernel lacks it, so it is
+// called itself. Before Linux 5.8, or where a sandbox refuses the call (EPERM,
+// also what an immutable file gives), opening for writing tells the same.
+// faccessat2 does not ask about a running program (ETXTBSY), which the rename
+// leaves its own copy anyway.
+FileFailure MayWrite(int folderFd, const std::string& name) {
+  if (::syscall(SYS_faccessat2, folderFd, name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) ==
+      0) {
+    return {};
+  }
+  if (errno != ENOSYS && errno != EPERM) return FailureFromErrno(errno);
+  const UniqueFd probe(
+      ::openat(folderFd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  return probe ? FileFailure{} : FailureFromErrno(errno);
 }
 
 }  // namespace
@@ -135,28 +156,26 @@ FileFailure CheckReplaceable(int folderFd, const std::string& name, const Opened
   // No write bit at all means read-only, also for root, who may write it anyway.
   if ((opened.before.st_mode & 0222) == 0) return {FileProblem::kReadOnly, 0};
   if (opened.before.st_nlink > 1) return {FileProblem::kHardLinks, 0};
-  // Opening for writing is how the system tells whether we may change the file
-  // (permissions, ACLs, a read-only volume, a running program); only files about
-  // to change are asked, so that watchers see no write on the others.
-  const UniqueFd probe(
-      ::openat(folderFd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   // Should the name lead elsewhere by now, the last check before the replace
   // tells.
-  return probe ? FileFailure{} : FailureFromErrno(errno);
+  return MayWrite(folderFd, name);
 }
 
 FileFailure ReplaceWithText(int folderFd, const std::string& name, const OpenedFile& opened,
                             std::string_view text, Flushing flushing) {
-  FileSystemFlushes* shared =
-      flushing == Flushing::kTogether ? JoinSharedFlushes(folderFd, opened.before.st_dev) : nullptr;
+  const SharedFlushTicket shared = flushing == Flushing::kTogether
+                                       ? JoinSharedFlushes(folderFd, opened.before.st_dev)
+                                       : SharedFlushTicket{};
   TemporaryFile temporary(folderFd);
   if (FileFailure failure = temporary.Create(name, CreationMode(opened.before))) return failure;
   if (FileFailure failure = KeepMetadata(opened.fd.get(), opened.before, temporary.fd())) {
     return failure;
   }
-  if (FileFailure failure = temporary.WriteAndFlush(text, shared)) return failure;
-  if (shared != nullptr) {
-    if (FileFailure failure = FlushTogether(*shared)) return failure;
+  if (FileFailure failure = temporary.WriteAndFlush(text, shared.flushes != nullptr)) {
+    return failure;
+  }
+  if (shared.flushes != nullptr) {
+    if (FileFailure failure = FlushTogether(shared)) return failure;
   }
   if (FileFailure failure = CheckUnchanged(folderFd, name, opened.before)) return failure;
 
@@ -187,7 +206,7 @@ FileFailure CreateWithText(int folderFd, const std::string& name, std::string_vi
   TemporaryFile temporary(folderFd);
   // A new file's mode is the umask's to decide, as for any created file.
   if (FileFailure failure = temporary.Create(name, 0666)) return failure;
-  if (FileFailure failure = temporary.WriteAndFlush(text, nullptr)) return failure;
+  if (FileFailure failure = temporary.WriteAndFlush(text, false)) return failure;
   if (::renameat2(folderFd, temporary.name().c_str(), folderFd, name.c_str(), RENAME_NOREPLACE) !=
       0) {
     const int error = errno;

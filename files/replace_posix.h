@@ -31,7 +31,7 @@ FileFailure CheckReplaceable(int folderFd, const std::string& name, const Opened
 
 // How the new text is put on disk before it replaces the file: by its own
 // fsync, or (for many writers side by side) by a flush of the file system shared
-// with the others, then its own fsync.
+// with the others.
 enum class Flushing { kAlone, kTogether };
 
 // Replaces the file opened by OpenInFolder(kReplace) with text, keeping its

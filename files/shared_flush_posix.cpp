@@ -6,20 +6,25 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <future>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <utility>
 
 #include "files/posix_io.h"
 
 namespace quellor {
 
-// The flushes of one file system, counted: a writer needs one that begins after
-// it arrives, and whoever finds none running starts it for everyone waiting.
+// The flushes of one file system, one at a time. A writer waits for the next
+// flush to begin; whoever finds none running runs it, and goes on running the
+// next while writers wait for one. Each flush is awaited through a future, so
+// that its end wakes every writer at once without them queueing for a lock.
 class FileSystemFlushes {
  public:
   explicit FileSystemFlushes(UniqueFd watcher) : watcher_(std::move(watcher)) {}
@@ -27,41 +32,58 @@ class FileSystemFlushes {
   // False on a file system where each file is flushed on its own.
   bool shared() const { return static_cast<bool>(watcher_); }
 
-  FileFailure FlushAfterNow() {
+  std::uint64_t ended() const { return ended_.load(); }
+
+  FileFailure FlushAfterNow(std::uint64_t endedBefore) {
     std::unique_lock<std::mutex> lock(mutex_);
-    const std::uint64_t needed = begun_ + 1;
-    while (ended_ < needed) {
-      if (running_) {
-        roundEnded_.wait(lock);
-        continue;
+    if (!next_) {
+      try {
+        next_ = std::make_unique<Flush>();
+      } catch (const std::bad_alloc&) {
+        return {FileProblem::kOutOfMemory, 0};
       }
-      running_ = true;
-      const std::uint64_t round = ++begun_;
-      lock.unlock();
-      const int error = ::syncfs(watcher_.get()) == 0 ? 0 : errno;
-      lock.lock();
-      running_ = false;
-      ended_ = round;
-      if (error != 0) {
-        failedRound_ = round;
-        failedError_ = error;
-      }
-      roundEnded_.notify_all();
     }
+    const std::shared_future<void> done = next_->done;
+    const bool runs = !running_;
+    running_ = true;
+    lock.unlock();
+    if (runs) RunWhileAwaited();
+    done.wait();
     // An error is reported once: a later flush that went well does not clear it.
-    if (failedRound_ >= needed) return FailureFromErrno(failedError_);
+    if (failedFlush_.load() > endedBefore) return FailureFromErrno(failedError_.load());
     return {};
   }
 
  private:
+  struct Flush {
+    std::promise<void> ended;
+    std::shared_future<void> done = ended.get_future().share();
+  };
+
+  void RunWhileAwaited() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (next_) {
+      const std::unique_ptr<Flush> flush = std::move(next_);
+      const std::uint64_t number = ended_.load() + 1;
+      lock.unlock();
+      if (::syncfs(watcher_.get()) != 0) {
+        failedError_.store(errno);
+        failedFlush_.store(number);
+      }
+      ended_.store(number);
+      flush->ended.set_value();
+      lock.lock();
+    }
+    running_ = false;
+  }
+
   UniqueFd watcher_;
-  std::mutex mutex_;
-  std::condition_variable roundEnded_;
-  std::uint64_t begun_ = 0;
-  std::uint64_t ended_ = 0;
+  std::mutex mutex_;             // guards next_ and running_
+  std::unique_ptr<Flush> next_;  // not begun yet: whoever arrives now waits for it
   bool running_ = false;
-  std::uint64_t failedRound_ = 0;
-  int failedError_ = 0;
+  std::atomic<std::uint64_t> ended_{0};
+  std::atomic<std::uint64_t> failedFlush_{0};
+  std::atomic<int> failedError_{0};
 };
 
 namespace {
@@ -120,11 +142,14 @@ class FlushesByFileSystem {
 
 }  // namespace
 
-FileSystemFlushes* JoinSharedFlushes(int folderFd, dev_t device) {
+SharedFlushTicket JoinSharedFlushes(int folderFd, dev_t device) {
   static FlushesByFileSystem flushes;
-  return flushes.Join(folderFd, device);
+  FileSystemFlushes* joined = flushes.Join(folderFd, device);
+  return {joined, joined != nullptr ? joined->ended() : 0};
 }
 
-FileFailure FlushTogether(FileSystemFlushes& flushes) { return flushes.FlushAfterNow(); }
+FileFailure FlushTogether(const SharedFlushTicket& ticket) {
+  return ticket.flushes->FlushAfterNow(ticket.endedBefore);
+}
 
 }  // namespace quellor

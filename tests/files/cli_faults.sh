@@ -229,6 +229,41 @@ nobody 000 nobody permission denied
 nobody 644 root   permission denied: its folder
 TABLE
 
+# Where the kernel lacks faccessat2 (ENOSYS) or a sandbox refuses it (EPERM), the
+# right to write is asked by opening the file: the same answers.
+for error in ENOSYS EPERM; do
+  new_site
+  page=$work/site/sub/page.htm
+  chown -R nobody:"$group" "$work/site"
+  printf '%s' "$mixed" >"$work/site/theirs.htm"
+  strace -f -o /dev/null -e inject=faccessat2:error=$error \
+    setpriv --reuid=nobody --regid="$group" --clear-groups \
+    "$cli" "$page" "$work/site/theirs.htm" >"$work/out" 2>"$work/err"
+  status=$?
+  check "faccessat2 $error: the own file converts" holds "$page" "$lowered"
+  check "faccessat2 $error: root's file is refused" said "theirs.htm: permission denied"
+  check "faccessat2 $error: ... and unchanged" holds "$work/site/theirs.htm" "$mixed"
+done
+
+# Files the system keeps from changing, even for root: refused before anything is
+# written (immutable) or by the swap itself (append-only), and left as they were.
+if command -v chattr >/dev/null && touch "$work/probe" && chattr +i "$work/probe" 2>/dev/null; then
+  chattr -i "$work/probe"
+  for flag in i a; do
+    new_site
+    page=$work/site/sub/page.htm
+    chattr +"$flag" "$page"
+    run "$page"
+    chattr -"$flag" "$page"
+    check "chattr +$flag: fails" status_is 1
+    check "chattr +$flag: says \"permission denied\"" said "page.htm: permission denied"
+    check "chattr +$flag: unchanged" holds "$page" "$mixed"
+    check "chattr +$flag: no temporary" no_temporary "$work/site"
+  done
+else
+  echo "chattr does not work here: immutable files not tried"
+fi
+
 for option in --list --dry-run; do
   new_site
   "$cli" -r --mask='*.htm' "$option" "$work/site" >/dev/full 2>"$work/err"
@@ -294,6 +329,28 @@ check "a file with an ACL and attributes converts" status_is 0
 check "owner, group, mode, ACL and attributes kept" \
   [ "$(stat -c '%U %G %a' "$page"; getfattr -d -m - -e hex "$page" 2>/dev/null)" = "$before" ]
 
+# In a folder with a default ACL a new file is born with that ACL: a page whose
+# own ACL was removed must not get it back (here it would let nobody read a 640
+# page), and a page with an ACL of its own keeps that one.
+default_acl=0x0200000001000700ffffffff02000700feff000004000500ffffffff10000700ffffffff20000500ffffffff
+for own in removed "its own"; do
+  new_site
+  page=$work/site/sub/page.htm
+  setfattr -n system.posix_acl_default -v "$default_acl" "$work/site/sub"
+  printf '%s' "$mixed" >"$page.new" && mv "$page.new" "$page"
+  if [ "$own" = removed ]; then
+    setfattr -x system.posix_acl_access "$page"
+  else
+    setfattr -n system.posix_acl_access -v "$acl" "$page"
+  fi
+  chmod 640 "$page"
+  before=$(stat -c '%a' "$page"; getfattr -d -m - -e hex "$page" 2>/dev/null)
+  run "$page"
+  check "default ACL, page's ACL $own: converts" status_is 0
+  check "default ACL, page's ACL $own: mode and ACL as they were" \
+    [ "$(stat -c '%a' "$page"; getfattr -d -m - -e hex "$page" 2>/dev/null)" = "$before" ]
+done
+
 new_site
 page=$work/site/sub/page.htm
 ln "$page" "$work/site/other-name.htm"
@@ -331,6 +388,20 @@ check "... and is reported" said "Input/output error"
 check "... and no file took a text that may not be on disk" \
   [ "$(cat "$work/site"/*.htm)" = "$mixed$mixed$mixed" ]
 check "... and no temporary file is left" no_temporary "$work/site"
+
+# The first flush fails only after all three texts were written: the error it
+# reports may be any of theirs, and the next flush, which covers the two that
+# waited for it, will not tell it again (strace counts calls per thread, and the
+# worker that ran the failed flush runs the next one too, which succeeds). So
+# all three keep their old text.
+new_site
+for name in a b c; do printf '%s' "$mixed" >"$work/site/$name.htm"; done
+strace -f -o /dev/null -e inject=syncfs:error=EIO:delay_enter=1000000:when=1 \
+  "$cli" -j3 --mask='*.htm' "$work/site" >"$work/out" 2>"$work/err"
+status=$?
+check "a slow failed flush fails the texts written meanwhile" said "^0 converted, 0 unchanged, 3 failed"
+check "... which keep their old text" [ "$(cat "$work/site"/*.htm)" = "$mixed$mixed$mixed" ]
+check "... and leave no temporary file" no_temporary "$work/site"
 
 # --- Interruptions --------------------------------------------------------------
 # With one job one file is in hand when the signal comes; with more, each worker's

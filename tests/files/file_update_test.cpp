@@ -155,6 +155,39 @@ TEST(UpdateFile, OneFileInEachSituation) {
   }
 }
 
+// Small texts are compared with a copy kept in memory, big ones with the file
+// itself: on both sides of the line, only the same bytes count as unchanged.
+TEST(UpdateFile, OnlyTheSameBytesAreUnchangedAtEverySize) {
+  const auto flipLast = [](std::string& t) { t.back() = t.back() == 'x' ? 'y' : 'x'; };
+  const auto flipFirst = [](std::string& t) { t.front() = t.front() == 'x' ? 'y' : 'x'; };
+  const std::size_t line = std::size_t{64} << 10;
+  for (const std::size_t size : {std::size_t{1}, line, line + 1, std::size_t{1} << 20}) {
+    const struct Case {
+      const char* what;
+      TextTransform transform;
+      UpdateStatus status;
+    } cases[] = {
+        {"the same bytes", [](std::string&) {}, UpdateStatus::kUnchanged},
+        {"the last byte changed", flipLast, UpdateStatus::kReplaced},
+        {"the first byte changed", flipFirst, UpdateStatus::kReplaced},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", size " + std::to_string(size));
+      const ScratchFolder scratch;
+      const std::string page = scratch.File("page.txt");
+      const std::string text(size, 'x');
+      RawWrite(page, text);
+      const FolderOpening opening = OpenFolder(scratch.path());
+      ASSERT_TRUE(opening.folder);
+      std::string expected = text;
+      c.transform(expected);
+      EXPECT_EQ(UpdateFile(*opening.folder, "page.txt", c.transform, UpdateMode::kWrite).status,
+                c.status);
+      EXPECT_EQ(RawRead(page), expected);
+    }
+  }
+}
+
 TEST(UpdateFile, NamesThatAreNotRegularFilesAreLeftAlone) {
   const ScratchFolder scratch;
   RawWrite(scratch.File("real.txt"), "old");
