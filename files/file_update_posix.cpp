@@ -3,11 +3,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <limits>
-#include <new>
-#include <stdexcept>
 
 #include "files/file_update.h"
+#include "files/memory_failure.h"
 #include "files/replace_posix.h"
 #include "files/temporary_sibling.h"
 #include "files/write_gate.h"
@@ -20,43 +18,13 @@ constexpr std::size_t kCopiedForComparison = std::size_t{64} << 10;
 
 UpdateOutcome Failed(FileFailure failure) { return {UpdateStatus::kFailed, failure}; }
 
-// The whole file as one text. Too large for this process is the file's own
-// failure, never the end of the run.
+// The whole file as one text.
 FileFailure ReadWhole(const OpenedFile& opened, std::string& text) {
   const auto size = static_cast<unsigned long long>(opened.before.st_size);
-  if (size > text.max_size() || size > std::numeric_limits<std::size_t>::max()) {
-    return {FileProblem::kTooLarge, 0};
-  }
-  try {
-    text.resize(static_cast<std::size_t>(size));
-  } catch (const std::bad_alloc&) {
-    return {FileProblem::kOutOfMemory, 0};
-  } catch (const std::length_error&) {
-    return {FileProblem::kTooLarge, 0};
-  }
+  if (FileFailure failure = SizeForReading(text, size)) return failure;
   if (!ReadExactly(opened.fd.get(), text.data(), text.size())) {
     // An early end means the file shrank while we read it.
     return errno == 0 ? FileFailure{FileProblem::kChanged, 0} : FailureFromErrno(errno);
-  }
-  return {};
-}
-
-FileFailure Transform(const TextTransform& transform, std::string& text) {
-  try {
-    transform(text);
-  } catch (const std::bad_alloc&) {
-    return {FileProblem::kOutOfMemory, 0};
-  } catch (const std::length_error&) {
-    return {FileProblem::kTooLarge, 0};
-  }
-  return {};
-}
-
-FileFailure Copy(const std::string& text, std::string& copy) {
-  try {
-    copy = text;
-  } catch (const std::bad_alloc&) {
-    return {FileProblem::kOutOfMemory, 0};
   }
   return {};
 }
@@ -77,9 +45,9 @@ UpdateOutcome UpdateFile(const Folder& folder, const std::string& name,
   // one is compared with the file itself, so that it is never held twice.
   std::string original;
   if (compares && oldSize <= kCopiedForComparison) {
-    if (FileFailure failure = Copy(text, original)) return Failed(failure);
+    if (FileFailure failure = WithinMemory([&] { original = text; })) return Failed(failure);
   }
-  if (FileFailure failure = Transform(transform, text)) return Failed(failure);
+  if (FileFailure failure = WithinMemory([&] { transform(text); })) return Failed(failure);
   if (compares && text.size() == oldSize &&
       (oldSize <= kCopiedForComparison ? text == original
                                        : FileHolds(opened.fd.get(), 0, text.data(), text.size()))) {

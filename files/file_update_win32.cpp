@@ -1,10 +1,7 @@
 #include <windows.h>
 
-#include <limits>
-#include <new>
-#include <stdexcept>
-
 #include "files/file_update.h"
+#include "files/memory_failure.h"
 #include "files/native_files_win32.h"
 #include "files/replace_win32.h"
 #include "files/temporary_sibling.h"
@@ -15,34 +12,13 @@ namespace {
 
 UpdateOutcome Failed(FileFailure failure) { return {UpdateStatus::kFailed, failure}; }
 
-// The whole file as one text. Too large for this process is the file's own
-// failure, never the end of the run.
+// The whole file as one text.
 FileFailure ReadWhole(const OpenedFile& opened, std::string& text) {
   const auto size = static_cast<unsigned long long>(opened.before.size.QuadPart);
-  if (size > text.max_size() || size > std::numeric_limits<std::size_t>::max()) {
-    return {FileProblem::kTooLarge, 0};
-  }
-  try {
-    text.resize(static_cast<std::size_t>(size));
-  } catch (const std::bad_alloc&) {
-    return {FileProblem::kOutOfMemory, 0};
-  } catch (const std::length_error&) {
-    return {FileProblem::kTooLarge, 0};
-  }
+  if (FileFailure failure = SizeForReading(text, size)) return failure;
   if (!ReadExactly(opened.handle.get(), text.data(), text.size())) {
     const DWORD error = ::GetLastError();
     return error == 0 ? FileFailure{FileProblem::kChanged, 0} : FailureFromError(error);
-  }
-  return {};
-}
-
-FileFailure Transform(const TextTransform& transform, std::string& text) {
-  try {
-    transform(text);
-  } catch (const std::bad_alloc&) {
-    return {FileProblem::kOutOfMemory, 0};
-  } catch (const std::length_error&) {
-    return {FileProblem::kTooLarge, 0};
   }
   return {};
 }
@@ -92,7 +68,7 @@ UpdateOutcome UpdateFile(const Folder& folder, const std::string& name,
   std::string text;
   if (FileFailure failure = ReadWhole(opened, text)) return Failed(failure);
   const auto oldSize = static_cast<std::size_t>(opened.before.size.QuadPart);
-  if (FileFailure failure = Transform(transform, text)) return Failed(failure);
+  if (FileFailure failure = WithinMemory([&] { transform(text); })) return Failed(failure);
   if (mode != UpdateMode::kWriteAlways && text.size() == oldSize &&
       FileHolds(opened.handle.get(), text)) {
     return {UpdateStatus::kUnchanged, {}};
