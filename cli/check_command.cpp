@@ -179,15 +179,10 @@ class Checker {
 
 int RunCheckCommand(const std::vector<std::string>& args) {
   const ParsedCheckLine parsed = ParseCheckLine(args);
-  if (!parsed.options) {
-    std::fprintf(stderr, "quellor-cli check: %s\n\n%s", parsed.error.c_str(), CheckUsageText());
-    return 2;
+  if (const auto status = AnswerRefusalOrHelp(parsed, "quellor-cli check", CheckUsageText())) {
+    return *status;
   }
   const CheckOptions& options = *parsed.options;
-  if (options.help) {
-    std::fputs(CheckUsageText(), stdout);
-    return 0;
-  }
   const std::vector<std::string>& masks =
       options.masks.empty() ? DefaultCheckMasks() : options.masks;
   const PageList list = CollectSitePages(options.paths, masks, options.recursive, options.root);

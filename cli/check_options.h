@@ -17,10 +17,7 @@ struct CheckOptions : CommonOptions {
   std::vector<std::string> paths;
 };
 
-struct ParsedCheckLine {
-  std::optional<CheckOptions> options;  // nullopt: a usage error, described by error
-  std::string error;
-};
+using ParsedCheckLine = ParsedLine<CheckOptions>;
 
 // args are the arguments after "check".
 ParsedCheckLine ParseCheckLine(const std::vector<std::string>& args);

@@ -2,7 +2,9 @@
 // The options that the conversion, check and rename all take, and the walk over
 // a command line that leaves each mode's parser only the options of its own.
 
+#include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,30 @@ struct CommonOptions {
   bool dryRun = false;
   bool help = false;
 };
+
+// A mode's command line as read: its options, or why it was refused.
+template <typename Options>
+struct ParsedLine {
+  std::optional<Options> options;  // nullopt: a usage error, described by error
+  std::string error;
+};
+
+// How every mode answers a refused line and --help: the refusal and the usage on
+// stderr with status 2, the usage on stdout with status 0. nullopt when the mode
+// is to run. program names the mode in the refusal ("quellor-cli check").
+template <typename Options>
+std::optional<int> AnswerRefusalOrHelp(const ParsedLine<Options>& parsed, const char* program,
+                                       const char* usage) {
+  if (!parsed.options) {
+    std::fprintf(stderr, "%s: %s\n\n%s", program, parsed.error.c_str(), usage);
+    return 2;
+  }
+  if (parsed.options->help) {
+    std::fputs(usage, stdout);
+    return 0;
+  }
+  return std::nullopt;
+}
 
 // The arguments still to be read, for options whose value may be the next one.
 class ArgumentStream {

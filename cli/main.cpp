@@ -24,15 +24,11 @@ int Run(const std::vector<std::string>& args) {
     return quellor::RunRenameCommand({args.begin() + 1, args.end()});
   }
   const quellor::ParsedCommandLine parsed = quellor::ParseCommandLine(args);
-  if (!parsed.options) {
-    std::fprintf(stderr, "quellor-cli: %s\n\n%s", parsed.error.c_str(), quellor::UsageText());
-    return 2;
+  if (const auto status =
+          quellor::AnswerRefusalOrHelp(parsed, "quellor-cli", quellor::UsageText())) {
+    return *status;
   }
   const quellor::CliOptions& options = *parsed.options;
-  if (options.help) {
-    std::fputs(quellor::UsageText(), stdout);
-    return 0;
-  }
   if (options.version) {
     std::puts("quellor-cli " QUELLOR_VERSION_TEXT);
     return 0;

@@ -31,10 +31,7 @@ struct CliOptions : CommonOptions {
   std::vector<std::string> paths;           // empty: filter standard input
 };
 
-struct ParsedCommandLine {
-  std::optional<CliOptions> options;  // nullopt: a usage error, described by error
-  std::string error;
-};
+using ParsedCommandLine = ParsedLine<CliOptions>;
 
 // args are the arguments after the program name.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);

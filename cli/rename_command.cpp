@@ -132,15 +132,10 @@ class Renamer {
 
 int RunRenameCommand(const std::vector<std::string>& args) {
   const ParsedRenameLine parsed = ParseRenameLine(args);
-  if (!parsed.options) {
-    std::fprintf(stderr, "quellor-cli rename: %s\n\n%s", parsed.error.c_str(), RenameUsageText());
-    return 2;
+  if (const auto status = AnswerRefusalOrHelp(parsed, "quellor-cli rename", RenameUsageText())) {
+    return *status;
   }
   const RenameOptions& options = *parsed.options;
-  if (options.help) {
-    std::fputs(RenameUsageText(), stdout);
-    return 0;
-  }
   Renamer renamer(options);
   for (const std::string& folder : options.folders) renamer.RenameInside(folder);
   std::fflush(stdout);

@@ -14,10 +14,7 @@ struct RenameOptions : CommonOptions {
   std::vector<std::string> folders;
 };
 
-struct ParsedRenameLine {
-  std::optional<RenameOptions> options;  // nullopt: a usage error, described by error
-  std::string error;
-};
+using ParsedRenameLine = ParsedLine<RenameOptions>;
 
 // args are the arguments after "rename".
 ParsedRenameLine ParseRenameLine(const std::vector<std::string>& args);
