@@ -8,13 +8,11 @@
 #include "files/memory_failure.h"
 #include "files/replace_posix.h"
 #include "files/temporary_sibling.h"
+#include "files/transformed_text.h"
 #include "files/write_gate.h"
 
 namespace quellor {
 namespace {
-
-// Up to this size a second copy of the text costs less than reading it again.
-constexpr std::size_t kCopiedForComparison = std::size_t{64} << 10;
 
 UpdateOutcome Failed(FileFailure failure) { return {UpdateStatus::kFailed, failure}; }
 
@@ -39,20 +37,11 @@ UpdateOutcome UpdateFile(const Folder& folder, const std::string& name,
   if (opened.failure) return Failed(opened.failure);
   std::string text;
   if (FileFailure failure = ReadWhole(opened, text)) return Failed(failure);
-  const auto oldSize = static_cast<std::size_t>(opened.before.st_size);
-  const bool compares = mode != UpdateMode::kWriteAlways;
-  // A small text is kept as read, which spares reading the file again; a big
-  // one is compared with the file itself, so that it is never held twice.
-  std::string original;
-  if (compares && oldSize <= kCopiedForComparison) {
-    if (FileFailure failure = WithinMemory([&] { original = text; })) return Failed(failure);
-  }
-  if (FileFailure failure = WithinMemory([&] { transform(text); })) return Failed(failure);
-  if (compares && text.size() == oldSize &&
-      (oldSize <= kCopiedForComparison ? text == original
-                                       : FileHolds(opened.fd.get(), 0, text.data(), text.size()))) {
-    return {UpdateStatus::kUnchanged, {}};
-  }
+  const TransformedText transformed = TransformText(
+      transform, text, mode != UpdateMode::kWriteAlways,
+      [&](const std::string& t) { return FileHolds(opened.fd.get(), 0, t.data(), t.size()); });
+  if (transformed.failure) return Failed(transformed.failure);
+  if (transformed.unchanged) return {UpdateStatus::kUnchanged, {}};
   if (mode == UpdateMode::kDryRun) return {UpdateStatus::kReplaced, {}};
   if (FileFailure failure = CheckReplaceable(folderFd, name, opened)) return Failed(failure);
   const WritePass pass;

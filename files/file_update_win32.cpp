@@ -5,6 +5,7 @@
 #include "files/native_files_win32.h"
 #include "files/replace_win32.h"
 #include "files/temporary_sibling.h"
+#include "files/transformed_text.h"
 #include "files/write_gate.h"
 
 namespace quellor {
@@ -67,12 +68,11 @@ UpdateOutcome UpdateFile(const Folder& folder, const std::string& name,
   if (opened.failure) return Failed(opened.failure);
   std::string text;
   if (FileFailure failure = ReadWhole(opened, text)) return Failed(failure);
-  const auto oldSize = static_cast<std::size_t>(opened.before.size.QuadPart);
-  if (FileFailure failure = WithinMemory([&] { transform(text); })) return Failed(failure);
-  if (mode != UpdateMode::kWriteAlways && text.size() == oldSize &&
-      FileHolds(opened.handle.get(), text)) {
-    return {UpdateStatus::kUnchanged, {}};
-  }
+  const TransformedText transformed =
+      TransformText(transform, text, mode != UpdateMode::kWriteAlways,
+                    [&](const std::string& t) { return FileHolds(opened.handle.get(), t); });
+  if (transformed.failure) return Failed(transformed.failure);
+  if (transformed.unchanged) return {UpdateStatus::kUnchanged, {}};
   if (mode == UpdateMode::kDryRun) return {UpdateStatus::kReplaced, {}};
   if (FileFailure failure = CheckReplaceable(opened)) return Failed(failure);
   const WritePass pass;
