@@ -783,31 +783,26 @@ class Lister:
 
     # -- the files to read
     def files(self):
+        """Every file of the site under its own name: a link is a second name for bytes
+        that belong to where it leads, so links are not read (references through them
+        still resolve)."""
         found = []
-        seen = set()
 
         def visit(folder_bytes, relative):
             try:
-                real = os.path.realpath(folder_bytes)
-                if real in seen:
-                    return
-                seen.add(real)
                 with os.scandir(folder_bytes) as entries:
                     listed = sorted(entries, key=lambda e: e.name)
             except OSError as error:
-                self.warn("cannot list %s: %s" % (os.fsdecode(folder_bytes), error.strerror))
+                self.warn("cannot list %s: %s" % (for_json(os.fsdecode(folder_bytes)), error.strerror))
                 return
             for entry in listed:
                 name = entry.name.decode("latin-1")
                 path = relative + [name]
-                try:
-                    if entry.is_dir():
-                        if not skipped_folder(name):
-                            visit(entry.path, path)
-                    elif entry.is_file():
-                        found.append("/".join(path))
-                except OSError:
-                    pass
+                if entry.is_dir(follow_symlinks=False):
+                    if not skipped_folder(name):
+                        visit(entry.path, path)
+                elif entry.is_file(follow_symlinks=False):
+                    found.append("/".join(path))
 
         visit(self.site.root, [])
         return found
@@ -1027,6 +1022,15 @@ def entries_of(root):
     return found
 
 
+def link_destination(path, target):
+    """The entry of the site a relative link at path leads to, or None (absolute, or outside)."""
+    target = target.decode("latin-1")
+    if target.startswith("/"):
+        return None
+    destination = os.path.normpath(os.path.join(split_path(path)[0], target))
+    return None if destination == ".." or destination.startswith("../") else ("" if destination == "." else destination)
+
+
 def split_path(path):
     parent, _, name = path.rpartition("/")
     return parent, name
@@ -1190,10 +1194,18 @@ class Judge:
                 continue
             before_path = os.path.join(os.fsencode(self.before_root), path.encode("latin-1"))
             after_path = os.path.join(os.fsencode(self.after_root), there.encode("latin-1"))
+            before_mode = os.lstat(before_path).st_mode & 0o7777
+            after_mode = os.lstat(after_path).st_mode & 0o7777
+            if kind != "link" and before_mode != after_mode:
+                self.violation("changed", "%s: permissions %o became %o" % (for_json(path), before_mode, after_mode))
             if kind == "link":
-                if os.readlink(before_path) != os.readlink(after_path):
-                    self.violation("changed outside values", "%s: the link leads elsewhere" % for_json(path))
-                    self.counts["files-changed-outside"] += 1
+                destination = link_destination(path, os.readlink(before_path))
+                expected = mapping.get(destination) if destination is not None else None
+                after_destination = link_destination(there, os.readlink(after_path))
+                if (after_destination != expected) if expected is not None else (os.readlink(before_path) != os.readlink(after_path)):
+                    self.violation("changed", "%s: the link leads to %s after instead of %s" % (
+                        for_json(path), for_json(os.readlink(after_path).decode("latin-1")),
+                        for_json(expected if expected is not None else os.readlink(before_path).decode("latin-1"))))
                 continue
             with open(before_path, "rb") as f:
                 before = f.read()

@@ -144,10 +144,13 @@ class ListTest(SiteTestCase):
             self.assertEqual(data[: r["offset"]].count(b"\n") + 1, r["line"])
         self.assertEqual(found[0]["line"], 4)
 
-    def test_links_are_followed(self):
+    def test_links_are_followed_but_a_linked_page_is_read_once(self):
         make_site(self.site, {"p.htm": '<img src="Alias/Pic.gif"><img src="alias/pic.gif">', "Real/Pic.gif": GIF})
         os.symlink("Real", os.path.join(self.site, "Alias"))
-        self.assertEqual([r["status"] for r in listed(self.site)], ["exact", "case"])
+        os.symlink("p.htm", os.path.join(self.site, "Latest.htm"))
+        found = listed(self.site)
+        self.assertEqual([(r["file"], r["status"], r["target"]) for r in found],
+                         [("p.htm", "exact", "Alias/Pic.gif"), ("p.htm", "case", "Alias/Pic.gif")])
 
 
 class JudgeTest(SiteTestCase):
@@ -209,6 +212,19 @@ class JudgeTest(SiteTestCase):
         self.assertIn("lost: Pages/about.htm (a file)", out)
         self.assertIn("added: Pages/.About.htm.quellor-1-1.tmp", out)
         self.assertEqual((summary["lost"], summary["added"], summary["files-changed-outside"]), (1, 1, 1))
+
+    def test_a_link_must_still_lead_to_its_file_and_modes_stay(self):
+        for root in (self.site, self.after):
+            os.symlink("Logo.gif", os.path.join(root, "Images/Current.gif"))
+        os.rename(os.path.join(self.after, "Images/Logo.gif"), os.path.join(self.after, "Images/LOGO.gif"))
+        os.chmod(os.path.join(self.after, "index.htm"), 0o600)
+        status, out, _ = self.judge("--renamed")
+        self.assertIn("changed: Images/Current.gif: the link leads to Logo.gif after instead of Images/LOGO.gif", out)
+        self.assertRegex(out, "changed: index.htm: permissions [0-7]+ became 600")
+        os.remove(os.path.join(self.after, "Images/Current.gif"))
+        os.symlink("LOGO.gif", os.path.join(self.after, "Images/Current.gif"))
+        status, out, _ = self.judge("--renamed")
+        self.assertNotIn("Current.gif", out)
 
     def test_a_value_that_changes_length_is_still_found(self):
         self.write("index.htm", self.SITE["index.htm"].replace("images/logo.gif", "Images/Logo.gif?v=2"))
