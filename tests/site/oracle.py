@@ -1338,6 +1338,8 @@ def main(argv):
     judging.add_argument("site_before")
     judging.add_argument("site_after")
     arguments = parser.parse_args(argv)
+    # Names and values that are not UTF-8 go out as the bytes they are.
+    sys.stdout.reconfigure(errors="surrogateescape")
     if arguments.command == "list":
         if not os.path.isdir(arguments.site):
             parser.error("not a folder: %s" % arguments.site)

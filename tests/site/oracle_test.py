@@ -27,7 +27,12 @@ def make_site(root, files):
 
 
 def run(*arguments):
-    return subprocess.run([sys.executable, ORACLE, *arguments], capture_output=True, text=True)
+    # A strict UTF-8 terminal: bytes that are not UTF-8 must still come out.
+    environment = dict(os.environ, PYTHONIOENCODING="utf-8:strict")
+    result = subprocess.run([sys.executable, ORACLE, *arguments], capture_output=True, env=environment)
+    result.stdout = result.stdout.decode("utf-8", "surrogateescape")
+    result.stderr = result.stderr.decode("utf-8", "surrogateescape")
+    return result
 
 
 def listed(root):
@@ -225,6 +230,14 @@ class JudgeTest(SiteTestCase):
         os.symlink("LOGO.gif", os.path.join(self.after, "Images/Current.gif"))
         status, out, _ = self.judge("--renamed")
         self.assertNotIn("Current.gif", out)
+
+    def test_names_that_are_not_utf8_are_reported_as_their_bytes(self):
+        before, after = os.path.join(self.dir, "b"), os.path.join(self.dir, "a")
+        for root in (before, after):
+            make_site(root, {"\xcd.htm": '<a href="\xcd.HTM">x</a>'})
+        result = run("judge", before, after)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn('broken: \udccd.htm:1: attribute "\udccd.HTM" (case before) is case after', result.stdout)
 
     def test_a_value_that_changes_length_is_still_found(self):
         self.write("index.htm", self.SITE["index.htm"].replace("images/logo.gif", "Images/Logo.gif?v=2"))
