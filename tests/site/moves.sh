@@ -26,7 +26,9 @@ for arg in "$@"; do
   esac
 done
 [ ${#rows[@]} -gt 0 ] || rows=(fix rename lower-rename check-only)
-python=$(command -v python3) || { echo "moves.sh: no python3 here" >&2; exit 77; }
+# The system's Python, whatever else PATH offers: the oracle needs its standard library only.
+python=/usr/bin/python3
+[ -x "$python" ] || python=$(command -v python3) || { echo "moves.sh: no python3 here" >&2; exit 77; }
 
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT

@@ -963,7 +963,11 @@ class Lister:
         for file in self.files():
             extension = os.path.splitext(ascii_lower(file))[1]
             if extension in PAGE_EXTENSIONS | STYLE_EXTENSIONS | SCRIPT_EXTENSIONS:
-                text = self.site.read(file).decode("latin-1")
+                try:
+                    text = self.site.read(file).decode("latin-1")
+                except OSError as error:
+                    self.warn("%s: cannot be read: %s" % (for_json(file), error.strerror))
+                    continue
                 if "\0" in text[:8192]:
                     self.warn("%s: not text (a NUL byte), not read" % for_json(file))
                     continue
@@ -1001,24 +1005,29 @@ def list_site(root, warn=None):
 # --- the judge ----------------------------------------------------------------------
 
 
-def entries_of(root):
-    """{relative path: 'file' | 'folder' | 'link'} of everything under root, links not followed."""
+def entries_of(root, unreadable):
+    """{relative path: 'file' | 'folder' | 'link'} of everything under root, links not followed;
+    folders that cannot be listed go to unreadable."""
     found = {}
-    root = os.fsencode(root)
 
     def visit(folder, relative):
-        with os.scandir(folder) as listed:
-            for entry in listed:
-                path = relative + entry.name.decode("latin-1")
-                if entry.is_symlink():
-                    found[path] = "link"
-                elif entry.is_dir():
-                    found[path] = "folder"
-                    visit(entry.path, path + "/")
-                else:
-                    found[path] = "file"
+        try:
+            with os.scandir(folder) as listed:
+                entries = list(listed)
+        except OSError as error:
+            unreadable.append("%s: %s" % (for_json(os.fsdecode(folder)), error.strerror))
+            return
+        for entry in entries:
+            path = relative + entry.name.decode("latin-1")
+            if entry.is_symlink():
+                found[path] = "link"
+            elif entry.is_dir():
+                found[path] = "folder"
+                visit(entry.path, path + "/")
+            else:
+                found[path] = "file"
 
-    visit(root, "")
+    visit(os.fsencode(root), "")
     return found
 
 
@@ -1155,8 +1164,11 @@ class Judge:
 
     def run(self):
         after_references = list_site(self.after_root, lambda message: None)
-        before_entries = entries_of(self.before_root)
-        after_entries = entries_of(self.after_root)
+        unreadable = []
+        before_entries = entries_of(self.before_root, unreadable)
+        after_entries = entries_of(self.after_root, unreadable)
+        for folder in unreadable:
+            self.violation("unreadable", folder)
         mapping = map_entries(before_entries, after_entries, self.renamed)
         self.check_entries(before_entries, after_entries, mapping)
         placed = self.check_bytes(before_entries, after_entries, mapping)
@@ -1207,10 +1219,14 @@ class Judge:
                         for_json(path), for_json(os.readlink(after_path).decode("latin-1")),
                         for_json(expected if expected is not None else os.readlink(before_path).decode("latin-1"))))
                 continue
-            with open(before_path, "rb") as f:
-                before = f.read()
-            with open(after_path, "rb") as f:
-                after = f.read()
+            try:
+                with open(before_path, "rb") as f:
+                    before = f.read()
+                with open(after_path, "rb") as f:
+                    after = f.read()
+            except OSError as error:
+                self.violation("unreadable", "%s: %s" % (for_json(os.fsdecode(error.filename)), error.strerror))
+                continue
             spans_here, changed, problem = align(before, after, spans.get(path, []))
             placed[path] = spans_here
             if problem is not None:
@@ -1349,7 +1365,10 @@ def main(argv):
         if not os.path.isdir(folder):
             parser.error("not a folder: %s" % folder)
     quiet = lambda message: None  # the list of before already said what it had to
-    before = read_list(arguments.before_list) if arguments.before_list else list_site(arguments.site_before, quiet)
+    try:
+        before = read_list(arguments.before_list) if arguments.before_list else list_site(arguments.site_before, quiet)
+    except (OSError, ValueError, KeyError) as error:
+        parser.error("cannot read the list of references %s: %s" % (arguments.before_list, error))
     judge = Judge(arguments.site_before, arguments.site_after, arguments.renamed, before)
     ok = judge.run()
     judge.report(sys.stdout)
