@@ -5,7 +5,7 @@
 #   rename        rename -r: names lowered, references carried along
 #   lower-rename  the conversion with --links=local over pages, style sheets
 #                 and scripts, then rename -r
-#   check-only    check -r alone: not a byte, not a name changes
+#   check-only    check -r alone: not a byte, a name or a permission changes
 #   moves.sh QUELLOR-CLI [--runner=CMD] [ROW...]
 # CMD runs the program (scripts/wine-exec for the Windows build). Prints a
 # PASS or FAIL line per row, the judge's findings under a failed one, and exits
@@ -57,11 +57,14 @@ move() {
   esac
 }
 
+# Every name with its kind, permissions and link target, for what diff -r does not compare.
+entries() { (cd "$1" && find . -printf '%p %y %m %l\n' | LC_ALL=C sort); }
+
 judge() {
   case $1 in
     fix) "$python" "$here/oracle.py" judge "$here/fixture" "$dir/site" ;;
     rename | lower-rename) "$python" "$here/oracle.py" judge --renamed "$here/fixture" "$dir/site" ;;
-    check-only) diff -r "$here/fixture" "$dir/site" ;;
+    check-only) diff -r "$here/fixture" "$dir/site" && diff <(entries "$here/fixture") <(entries "$dir/site") ;;
   esac
 }
 

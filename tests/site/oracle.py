@@ -5,8 +5,9 @@ It shares nothing with Quellor's own code: it reads a site the way browsers and
 web servers do (Python's standard library only) and says which references a
 case-sensitive server would serve, so that what `check --fix`, `rename` and the
 lowering conversion do to a site can be judged from outside. The fixture beside
-it (tests/site/fixture/) holds every form of reference it knows, in a dozen
-small files, for moves.sh to move and this script to judge.
+it (tests/site/fixture/) holds every form of reference it knows in twenty small
+files, for moves.sh to move and this script to judge; scripts/audit-site does
+the same to real sites.
 
     oracle.py list SITE
         Every reference of the site as JSON Lines, one object a line:
@@ -26,20 +27,25 @@ small files, for moves.sh to move and this script to judge.
                   it (the string is resolved against that page); else null
         Texts are the file's bytes read as UTF-8, any other byte as \\udcXX (so
         Python gets the bytes back with .encode('utf-8', 'surrogateescape')).
+        Doubts (markup html.parser reads otherwise, a page that is not text)
+        go to standard error.
 
     oracle.py judge [--renamed] [--list BEFORE.jsonl] SITE_BEFORE SITE_AFTER
         SITE_BEFORE is a copy of the site kept from before the move, SITE_AFTER
         the site after it; BEFORE.jsonl a list taken of SITE_BEFORE (by default
         it is taken now). Violations, each on a line, then a summary line:
-          (a) a reference that worked (exact or case) does not reach the same
-              file exactly afterwards;
-          (b) a reference is case or ambiguous afterwards (an ambiguous one that
-              was ambiguous before is only noted: no tool can know which file
-              was meant);
-          (c) a byte changed outside the values of the references listed
-              before;
-          (d) a file or folder was lost or added. With --renamed, an entry may
-              have changed the case of its name (found again ignoring case).
+          (a) broken: a reference that worked (exact or case) does not reach
+              the same file exactly afterwards (the same file: after a rename,
+              the one found again ignoring case);
+          (b) case after, ambiguous after: a reference is left so (one that was
+              ambiguous before is only noted: nobody can know which file was
+              meant);
+          (c) changed outside values: a byte changed outside the values of the
+              references listed before;
+          (d) lost, added, changed: an entry lost or added, one that changed
+              kind or permissions, a link that no longer leads to its entry;
+              unreadable: a folder or file the judge could not read. With
+              --renamed an entry may have changed the case of its name.
         A backslash reference that worked on Windows and still fails is noted,
         not counted as a violation. Exit status 0 when there is no violation,
         1 when there is any, 2 on a usage error. The last line reads
@@ -51,12 +57,16 @@ and tabs and line feeds inside it are dropped; the path ends at ? or #; %XX
 escapes are decoded per name; a path starting with / starts at the site root;
 <base href> moves the base of a page's relative references (not of server-side
 includes); a string of an external script resolves against each page that
-includes it; folders of authoring tools and version control are not looked
-into; symbolic links are followed (FollowSymLinks). A script string counts as
-a reference only when it names an existing file or folder (case ignored) and
-is not joined to code with +. Not followed: non-ASCII characters in a path are
-compared as the bytes written (a browser would send UTF-8), javascript: URLs
-are not percent-decoded, and conditional comments are comments.
+includes it, and markup in a script string is read as the page would read it
+once written; folders of authoring tools and version control are not looked
+into; symbolic links are followed (FollowSymLinks), but a linked file is read
+once, under its own name. A script string counts as a reference only when it
+names an existing file or folder (case ignored) and is not joined to code with
++. Values holding < or > are the server's code, not paths. Not followed:
+non-ASCII characters in a path are compared as the bytes written (a browser
+would send UTF-8), javascript: URLs are not percent-decoded, conditional
+comments are comments, and a backslash is no separator on the server (modern
+browsers turn it into / in http URLs; old ones and servers do not).
 """
 
 import argparse
@@ -484,10 +494,6 @@ def js_unescape_pieces(text):
     return pieces
 
 
-def js_unescape(text):
-    return "".join(piece for piece, _, _ in js_unescape_pieces(text))
-
-
 class JsString:
     def __init__(self, start, end):
         self.start, self.end = start, end  # the characters between the quotes
@@ -570,20 +576,13 @@ def js_strings(text):
             i = close
             continue
         line_start = False
-        if c in "\"'":
-            end, closed = skip_quoted(i)
-            if closed:
-                string = JsString(i + 1, end - 1)
-                string.joined = previous == "punct" and previous_text in ("+", "+=")
-                strings.append(string)
-                previous, previous_text = "string", ""
+        if c in "\"'`":
+            if c == "`":
+                end, substitutes = skip_template(i + 1)
+                whole = not substitutes and end <= n  # a template that substitutes is code too
             else:
-                previous, previous_text = "value", ""
-            i = end
-            continue
-        if c == "`":
-            end, substitutes = skip_template(i + 1)
-            if not substitutes and end <= n:
+                end, whole = skip_quoted(i)
+            if whole:
                 string = JsString(i + 1, end - 1)
                 string.joined = previous == "punct" and previous_text in ("+", "+=")
                 strings.append(string)
