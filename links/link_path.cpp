@@ -34,7 +34,7 @@ std::string DecodeEscapes(std::string_view raw) {
 }  // namespace
 
 std::optional<LinkPath> ParseLinkPath(std::string_view value) {
-  const std::optional<ByteRange> part = LocalPathPart(value);
+  const std::optional<ByteRange> part = SitePathPart(value);
   if (!part) return std::nullopt;
   LinkPath path;
   const std::string_view text = value.substr(part->from, part->to - part->from);

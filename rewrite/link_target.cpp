@@ -30,7 +30,7 @@ bool StartsWithTwoSlashes(std::string_view value) {
 
 }  // namespace
 
-std::optional<ByteRange> LocalPathPart(std::string_view value) {
+std::optional<ByteRange> SitePathPart(std::string_view value) {
   std::size_t from = 0;
   std::size_t to = value.size();
   while (from < to && IsUrlSpace(value[from])) ++from;
@@ -44,6 +44,11 @@ std::optional<ByteRange> LocalPathPart(std::string_view value) {
   if (pathEnd == 0) return std::nullopt;  // only a query: this same page
   if (pathEnd != std::string_view::npos) to = from + pathEnd;
   return ByteRange{from, to};
+}
+
+std::optional<ByteRange> LocalPathPart(std::string_view value) {
+  if (value.find_first_of("'\"") != std::string_view::npos) return std::nullopt;
+  return SitePathPart(value);
 }
 
 std::optional<ByteRange> PlainQuotedString(std::string_view argument) {
