@@ -17,6 +17,8 @@ std::string_view ValueOf(std::string_view arg, std::string_view head) {
 OptionRead ReadCheckOption(const std::string& arg, CheckOptions& options, std::string& error) {
   if (arg == "--fix") {
     options.fix = true;
+  } else if (arg == "--follow") {
+    options.followLinks = true;
   } else if (StartsWith(arg, "--root=")) {
     options.root = std::string(ValueOf(arg, "--root="));
     if (options.root->empty()) {
@@ -48,6 +50,11 @@ ParsedCheckLine ParseCheckLine(const std::vector<std::string>& args) {
   own.longOption = [&options](const std::string& arg, std::string& error) {
     return ReadCheckOption(arg, options, error);
   };
+  own.shortFlag = [&options](char flag, std::string_view&, ArgumentStream&, std::string&) {
+    if (flag != 'L') return OptionRead::kNotOwn;
+    options.followLinks = true;
+    return OptionRead::kRead;
+  };
   if (!ReadCommandLine(args, own, options, options.paths, result.error)) {
     return result;
   }
@@ -61,12 +68,6 @@ ParsedCheckLine ParseCheckLine(const std::vector<std::string>& args) {
   }
   result.options = std::move(options);
   return result;
-}
-
-const std::vector<std::string>& DefaultCheckMasks() {
-  static const std::vector<std::string> masks = {"*.htm", "*.html", "*.shtml", "*.xhtml",
-                                                 "*.php", "*.asp",  "*.js"};
-  return masks;
 }
 
 const char* CheckUsageText() {

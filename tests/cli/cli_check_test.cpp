@@ -39,7 +39,7 @@ class CliCheck : public ::testing::Test {
     for (const char* folder : {"site/pages", "site/images", "site/twins"}) tree_.AddFolder(folder);
     tree_.AddFile("site/index.htm", kIndex);
     tree_.AddFile("site/pages/about.htm", kAbout);
-    tree_.AddFile("site/pages/notes.txt", "href=\"NONE\"");
+    tree_.AddFile("site/pages/notes.txt", "<a href=\"NONE\">");
     tree_.AddFile("site/images/logo.gif", "GIF89a");
     tree_.AddFile("site/twins/A.htm");
     tree_.AddFile("site/twins/a.htm");
@@ -53,7 +53,8 @@ TEST_F(CliCheck, ReportsEachFindingWithItsPosition) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, kFindings);
   EXPECT_EQ(run.err,
-            "4 files, 8 links checked: 3 case, 1 ambiguous, 1 missing, 1 outside, 1 backslash\n");
+            "4 files, 8 links checked: 3 case, 1 ambiguous, 1 missing, 1 outside, 1 backslash, "
+            "0 pages-disagree\n");
   EXPECT_EQ(tree_.Read("site/index.htm"), kIndex) << "check alone changed a file";
 }
 
@@ -72,7 +73,7 @@ TEST_F(CliCheck, PagesAndRootsAsGiven) {
        "site/pages/about.htm:1:10: case: ../Index.htm?A=B#Top -> ../index.htm?A=B#Top\n",
        1},
       {{"check", "--mask=*.txt", "--mask=*.gif", "-r", "site"},
-       "site/pages/notes.txt:1:7: missing: NONE\n",
+       "site/pages/notes.txt:1:10: missing: NONE\n",
        1},
       {{"check", "--root=site/pages", "site/index.htm"}, "", 1},
   };
@@ -91,11 +92,12 @@ TEST_F(CliCheck, JsonLinesKeepEveryByteRecoverable) {
   const CliRun run =
       tree_.Run({"check", "--format=json", "--root=site", "site/x.htm", "site/pages/about.htm"});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.out,
-            "{\"file\":\"site/x.htm\",\"line\":2,\"column\":11,\"kind\":\"missing\","
-            "\"link\":\"Caf\xC3\xA9/\\udccf\",\"fix\":null}\n"
-            "{\"file\":\"site/pages/about.htm\",\"line\":1,\"column\":10,\"kind\":\"case\","
-            "\"link\":\"../Index.htm?A=B#Top\",\"fix\":\"../index.htm?A=B#Top\"}\n");
+  EXPECT_EQ(
+      run.out,
+      "{\"file\":\"site/x.htm\",\"line\":2,\"column\":11,\"kind\":\"missing\","
+      "\"in\":\"attribute\",\"link\":\"Caf\xC3\xA9/\\udccf\",\"fix\":null}\n"
+      "{\"file\":\"site/pages/about.htm\",\"line\":1,\"column\":10,\"kind\":\"case\","
+      "\"in\":\"attribute\",\"link\":\"../Index.htm?A=B#Top\",\"fix\":\"../index.htm?A=B#Top\"}\n");
 }
 
 TEST(JsonText, ValidUtf8StaysAndOtherBytesBecomeLoneSurrogates) {
@@ -269,7 +271,8 @@ TEST_F(CliRename, LoweredLinksAndNamesLeaveNothingToFind) {
     EXPECT_EQ(after.exitCode, 0) << after.out;
     EXPECT_EQ(after.out, "");
     EXPECT_EQ(after.err,
-              "3 files, 4 links checked: 0 case, 0 ambiguous, 0 missing, 0 outside, 0 backslash\n");
+              "3 files, 4 links checked: 0 case, 0 ambiguous, 0 missing, 0 outside, 0 backslash, "
+              "0 pages-disagree\n");
   }
 }
 

@@ -29,7 +29,7 @@ site/Pages/About.htm:1:10: case: ../index.htm#Top -> ../Index.htm#Top
 site/Pages/About.htm:1:46: backslash: Sub\Logo.GIF
 site/Pages/About.htm:1:75: outside: ../../Up.htm
 END
-summary='4 files, 7 links checked: 3 case, 1 ambiguous, 1 missing, 1 outside, 1 backslash'
+summary='4 files, 7 links checked: 3 case, 1 ambiguous, 1 missing, 1 outside, 1 backslash, 0 pages-disagree'
 
 run() { (cd "$dir" && $runner "$exe" "$@"); }
 
