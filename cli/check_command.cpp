@@ -39,7 +39,10 @@ struct CheckTally {
 
 class Checker {
  public:
-  Checker(const CheckOptions& options, Site& site) : options_(options), site_(site) {}
+  Checker(const CheckOptions& options, Site& site)
+      : options_(options),
+        site_(site),
+        links_(options.followLinks ? LinkRule::kFollow : LinkRule::kDoNotFollow) {}
 
   void CheckFile(const SiteFile& file);
 
@@ -62,14 +65,22 @@ class Checker {
 
   const CheckOptions& options_;
   Site& site_;
+  LinkRule links_;
   CheckTally tally_;
 };
 
 void Checker::CheckFile(const SiteFile& file) {
   const std::string path = site_.PathOf(file);
-  const Site::Location at = site_.Locate(file);
+  bool writes = options_.fix && !options_.dryRun;
+  Site::Location at = site_.Locate(file, writes ? LinkRule::kDoNotFollow : links_);
+  if (writes && at.failure.problem == FileProblem::kSymbolicLink && links_ == LinkRule::kFollow) {
+    // Found through a link under -L: checked where it lies, but never written,
+    // since the link may lead out of the site.
+    Failed(path, "behind a symbolic link: checked, not fixed");
+    writes = false;
+    at = site_.Locate(file, links_);
+  }
   if (!at.folder) return Failed(path, DescribeFailure(at.failure));
-  const bool writes = options_.fix && !options_.dryRun;
   bool read = false;
   std::string out;
   CheckTally found;
@@ -94,7 +105,7 @@ void Checker::CheckFile(const SiteFile& file) {
   if (outcome.status == UpdateStatus::kFailed) Failed(path, DescribeFailure(outcome.failure));
   ReportUnlistedFolders();
   if (!read) return;
-  const bool fixed = options_.fix && outcome.status == UpdateStatus::kReplaced;
+  const bool fixed = (writes || options_.dryRun) && outcome.status == UpdateStatus::kReplaced;
   ++tally_.files;
   tally_.links += found.links;
   for (std::size_t i = 0; i < found.byKind.size(); ++i) {

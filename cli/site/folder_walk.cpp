@@ -17,7 +17,15 @@ FolderOpening FolderWalk::Open(const std::vector<std::string>& names) {
   while (chain_.size() < names.size()) {
     const SharedFolder& parent = chain_.empty() ? start_ : chain_.back();
     FolderOpening opening = OpenSubfolder(parent, names[chain_.size()], links_);
-    if (!opening.folder) return opening;
+    if (!opening.folder) {
+      // Refused a link, the system says "not a folder" (ENOTDIR): tell it as the link it is.
+      if (links_ == LinkRule::kDoNotFollow &&
+          opening.failure.problem == FileProblem::kNotRegularFile &&
+          OpenSubfolder(parent, names[chain_.size()], LinkRule::kFollow).folder) {
+        opening.failure = {FileProblem::kSymbolicLink, 0};
+      }
+      return opening;
+    }
     names_.push_back(names[chain_.size()]);
     chain_.push_back(std::move(opening.folder));
   }

@@ -16,6 +16,7 @@ Site::Site(SiteFileList files, LinkRule links)
     : list_(std::move(files)),
       links_(links),
       roots_(list_.roots.size()),
+      followingWalks_(list_.starts.size()),
       walks_(list_.starts.size()) {
   for (std::size_t i = 0; i < roots_.size(); ++i) {
     if (list_.roots[i].folder) {
@@ -27,17 +28,19 @@ Site::Site(SiteFileList files, LinkRule links)
                         [](const SiteFile& file) { return file.kind != FileKind::kScript; });
 }
 
-Site::Location Site::Locate(const SiteFile& file) {
+Site::Location Site::Locate(const SiteFile& file, LinkRule links) {
   if (file.entry == EntryKind::kOther) {
     // Opening a device can act on it (a tape rewinds): never opened at all.
     return {nullptr, {}, {FileProblem::kNotRegularFile, 0}};
   }
   if (file.entry == EntryKind::kLinkToFile) {
+    if (links == LinkRule::kDoNotFollow) return {nullptr, {}, {FileProblem::kSymbolicLink, 0}};
     LocatedFile located = LocateFile(PathOf(file));
     return {std::move(located.folder), std::move(located.name), located.failure};
   }
-  std::unique_ptr<FolderWalk>& walk = walks_[file.start];
-  if (!walk) walk = std::make_unique<FolderWalk>(list_.starts[file.start].folder, links_);
+  std::unique_ptr<FolderWalk>& walk =
+      (links == LinkRule::kFollow ? followingWalks_ : walks_)[file.start];
+  if (!walk) walk = std::make_unique<FolderWalk>(list_.starts[file.start].folder, links);
   FolderOpening opening = walk->Open(list_.BelowStart(file));
   return {std::move(opening.folder), file.name, opening.failure};
 }

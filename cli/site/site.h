@@ -9,7 +9,7 @@
 //   SiteFileList list = CollectSiteFiles({paths, masks, recursive, links, root});
 //   Site site(std::move(list), links);
 //   for (const SiteFile& file : site.Files()) {
-//     Site::Location at = site.Locate(file);        // folder handle + name, no path
+//     Site::Location at = site.Locate(file, rule);  // folder handle + name, no path
 //     UpdateFile(*at.folder, at.name, [&](std::string& text) {
 //       FileReferences refs = site.References(file, text);
 //       ... each refs.references[i]: reference.value (the bytes in text), .form,
@@ -53,13 +53,15 @@ class Site {
   std::string PathOf(const SiteFile& file) const { return list_.PathOf(file); }
 
   // The folder the file is read and written in, reached from where it was found
-  // through the folders' handles (links followed only under -L), and its name.
+  // through the folders' handles, and its name. links: the site's own rule for
+  // reading; kDoNotFollow for writing, so that nothing behind a link (which may
+  // lead out of the site) is ever written, even under -L.
   struct Location {
     SharedFolder folder;  // null on failure
     std::string name;
     FileFailure failure;
   };
-  Location Locate(const SiteFile& file);
+  Location Locate(const SiteFile& file, LinkRule links);
 
   // Where the file stands: its kind, its folder's real names from the root, and
   // for a script the starting folders recorded so far.
@@ -90,7 +92,9 @@ class Site {
   SiteFileList list_;
   LinkRule links_;
   std::vector<RootState> roots_;
-  std::vector<std::unique_ptr<FolderWalk>> walks_;  // by start, made on first use
+  // By start, made on first use: following links, and not.
+  std::vector<std::unique_ptr<FolderWalk>> followingWalks_;
+  std::vector<std::unique_ptr<FolderWalk>> walks_;
   std::vector<SiteProblem> unlisted_;
 };
 
