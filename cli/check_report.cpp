@@ -10,8 +10,19 @@ std::string_view LinkBytes(std::string_view text, const Finding& finding) {
 }
 
 bool NeedsQuotes(std::string_view value) {
-  return value.find_first_of("\n\r\t") != std::string_view::npos ||
-         (!value.empty() && value.front() == '"');
+  if (!value.empty() && value.front() == '"') return true;
+  for (const char c : value) {
+    if (c == '\n' || c == '\r' || c == '\t') return true;
+  }
+  return false;
+}
+
+void AppendShown(std::string& out, std::string_view value) {
+  if (NeedsQuotes(value)) {
+    out += ShownValue(value);
+  } else {
+    out += value;
+  }
 }
 
 }  // namespace
@@ -45,14 +56,18 @@ std::string ShownValue(std::string_view value) {
 
 void AppendFindingText(std::string& out, const std::string& path, std::string_view text,
                        const Finding& finding) {
-  out += ShownValue(path);
-  out += ':' + std::to_string(finding.line) + ':' + std::to_string(finding.column) + ": ";
+  AppendShown(out, path);
+  out += ':';
+  out += std::to_string(finding.line);
+  out += ':';
+  out += std::to_string(finding.column);
+  out += ": ";
   out += FindingKindName(finding.kind);
   out += ": ";
-  out += ShownValue(LinkBytes(text, finding));
+  AppendShown(out, LinkBytes(text, finding));
   if (finding.kind == FindingKind::kCase) {
     out += " -> ";
-    out += ShownValue(finding.fix);
+    AppendShown(out, finding.fix);
   }
   out += '\n';
 }

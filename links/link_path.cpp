@@ -1,5 +1,7 @@
 #include "links/link_path.h"
 
+#include <algorithm>
+
 namespace quellor {
 namespace {
 
@@ -14,6 +16,7 @@ int HexValue(char c) {
 
 // A '%' not followed by two hex digits stands for itself, as browsers take it.
 std::string DecodeEscapes(std::string_view raw) {
+  if (raw.find('%') == std::string_view::npos) return std::string(raw);
   std::string name;
   name.reserve(raw.size());
   for (std::size_t i = 0; i < raw.size(); ++i) {
@@ -41,6 +44,8 @@ std::optional<LinkPath> ParseLinkPath(std::string_view value) {
   path.fromRoot = IsSeparator(text.front());
   path.wantsFolder = IsSeparator(text.back());
   path.hasBackslash = text.find('\\') != std::string_view::npos;
+  path.segments.reserve(
+      static_cast<std::size_t>(std::count_if(text.begin(), text.end(), IsSeparator)) + 1);
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t end = start;

@@ -14,12 +14,21 @@ std::string JoinNames(const std::vector<std::string>& names) {
 Resolution ResolveLinkPath(const LinkPath& path, const std::vector<std::string>& fileFolder,
                            const FolderLookup& lookup) {
   Resolution resolution;
+  resolution.steps.reserve(path.segments.size());
   std::vector<std::string> folder;
-  if (!path.fromRoot) folder = fileFolder;
+  folder.reserve((path.fromRoot ? 0 : fileFolder.size()) + path.segments.size());
+  if (!path.fromRoot) folder.assign(fileFolder.begin(), fileFolder.end());
+  // The folder's names joined, kept in step with folder as it goes.
+  std::string here = JoinNames(folder);
   const auto stop = [&resolution](Resolved result) {
     resolution.result = result;
     resolution.fixes.clear();
     return std::move(resolution);
+  };
+  const auto enter = [&](const std::string& name) {
+    if (!folder.empty()) here += '/';
+    here += name;
+    folder.push_back(name);
   };
   for (std::size_t i = 0; i < path.segments.size(); ++i) {
     const std::string& name = path.segments[i].name;
@@ -27,21 +36,21 @@ Resolution ResolveLinkPath(const LinkPath& path, const std::vector<std::string>&
     if (name == "..") {
       if (folder.empty()) return stop(Resolved::kOutside);
       folder.pop_back();
+      here = JoinNames(folder);
       continue;
     }
     // A segment with more after it, or before a trailing separator, must be a
     // folder; the last one may be either (a server answers a folder link).
     const bool wantsFolder = i + 1 < path.segments.size() || path.wantsFolder;
-    std::string here = JoinNames(folder);
     const FolderIndex& entries = lookup(here);
     if (!entries.listed()) {
-      resolution.unlisted = std::move(here);
+      resolution.unlisted = here;
       return stop(Resolved::kUnlisted);
     }
     const NamedEntry* exact = entries.Exact(name);
     if (exact != nullptr && (exact->isFolder || !wantsFolder)) {
-      resolution.steps.push_back({i, std::move(here), exact->name, true});
-      folder.push_back(exact->name);
+      resolution.steps.push_back({i, here, exact->name, true});
+      enter(exact->name);
       continue;
     }
     const NamedEntry* other = nullptr;
@@ -55,8 +64,8 @@ Resolution ResolveLinkPath(const LinkPath& path, const std::vector<std::string>&
     if (others > 1) return stop(Resolved::kAmbiguous);
     resolution.result = Resolved::kCase;
     resolution.fixes.push_back({i, other->name});
-    resolution.steps.push_back({i, std::move(here), other->name, false});
-    folder.push_back(other->name);
+    resolution.steps.push_back({i, here, other->name, false});
+    enter(other->name);
   }
   resolution.target = std::move(folder);
   return resolution;

@@ -57,7 +57,7 @@ class FileResolver {
  private:
   bool IsPage() const { return place_.kind == FileKind::kPage || place_.kind == FileKind::kOther; }
   void FindDocumentBase();
-  std::vector<const Folder*> Starts(const Reference& reference);
+  const std::vector<const Folder*>& Starts(const Reference& reference);
   const ResolvedReference& At(std::size_t index);
   ResolvedReference ResolveOne(const Reference& reference);
   void Computed(const ComputedPart& part);
@@ -74,6 +74,11 @@ class FileResolver {
   bool baseLost_ = false;     // relative values start nowhere we know
   std::vector<std::optional<ResolvedReference>> resolved_;
   std::deque<Folder> codebases_;  // kept while the references pointing at them resolve
+  // What Starts() answers, made once.
+  std::vector<const Folder*> fileStarts_{&place_.folder};
+  std::vector<const Folder*> documentStarts_;
+  std::vector<const Folder*> scriptStarts_;
+  std::vector<const Folder*> codebaseStarts_;
 };
 
 void FileResolver::FindDocumentBase() {
@@ -81,7 +86,7 @@ void FileResolver::FindDocumentBase() {
   const auto base = std::find_if(scanned_.references.begin(), scanned_.references.end(),
                                  [](const Reference& r) { return r.role == ReferenceRole::kBase; });
   if (base == scanned_.references.end()) return;
-  const std::string url = DecodeValue(Raw(base->value), base->encoding).text;
+  const std::string url = DecodeUrl(Raw(base->value), base->encoding);
   if (TrimUrl(url).empty()) return;  // an empty base changes nothing
   std::optional<LinkPath> path = ParseLinkPath(url);
   if (!path) {
@@ -102,28 +107,22 @@ void FileResolver::FindDocumentBase() {
 }
 
 // The folders a reference's relative value starts at; none: it is not followed.
-std::vector<const Folder*> FileResolver::Starts(const Reference& reference) {
+const std::vector<const Folder*>& FileResolver::Starts(const Reference& reference) {
   if (reference.base == BaseRule::kFileFolder || reference.role == ReferenceRole::kBase) {
-    return {&place_.folder};
+    return fileStarts_;
   }
   if (reference.base == BaseRule::kCodebase && reference.codebase != kNoReference) {
     const ResolvedReference& codebase = At(reference.codebase);
-    if (codebase.outcomes.size() != 1 || !Reached(codebase.outcomes.front().resolution.result)) {
-      return {};
+    codebaseStarts_.clear();
+    if (codebase.outcomes.size() == 1 && Reached(codebase.outcomes.front().resolution.result)) {
+      codebases_.push_back(codebase.outcomes.front().resolution.target);
+      codebaseStarts_.push_back(&codebases_.back());
     }
-    codebases_.push_back(codebase.outcomes.front().resolution.target);
-    return {&codebases_.back()};
+    return codebaseStarts_;
   }
-  if (IsPage()) {
-    if (baseOutside_ || baseLost_) return {};
-    return {&*result_.documentBase};
-  }
-  if (place_.kind == FileKind::kScript && !place_.scriptBases.empty()) {
-    std::vector<const Folder*> starts;
-    for (const Folder& base : place_.scriptBases) starts.push_back(&base);
-    return starts;
-  }
-  return {&place_.folder};
+  if (IsPage()) return documentStarts_;
+  if (place_.kind == FileKind::kScript && !place_.scriptBases.empty()) return scriptStarts_;
+  return fileStarts_;
 }
 
 const ResolvedReference& FileResolver::At(std::size_t index) {
@@ -134,7 +133,7 @@ const ResolvedReference& FileResolver::At(std::size_t index) {
 ResolvedReference FileResolver::ResolveOne(const Reference& reference) {
   ResolvedReference resolved;
   resolved.reference = reference;
-  resolved.url = DecodeValue(Raw(reference.value), reference.encoding).text;
+  resolved.url = DecodeUrl(Raw(reference.value), reference.encoding);
   resolved.path = ParseLinkPath(resolved.url);
   const bool toOtherSite = baseOutside_ && reference.base == BaseRule::kDocument &&
                            reference.role != ReferenceRole::kBase;
@@ -152,7 +151,9 @@ ResolvedReference FileResolver::ResolveOne(const Reference& reference) {
   if (resolved.path->fromRoot) {
     resolved.outcomes.push_back({{}, ResolveLinkPath(*resolved.path, {}, lookup_)});
   } else {
-    for (const Folder* start : Starts(reference)) {
+    const std::vector<const Folder*>& starts = Starts(reference);
+    resolved.outcomes.reserve(starts.size());
+    for (const Folder* start : starts) {
       resolved.outcomes.push_back({*start, ResolveLinkPath(*resolved.path, *start, lookup_)});
     }
   }
@@ -167,7 +168,7 @@ ResolvedReference FileResolver::ResolveOne(const Reference& reference) {
 
 void FileResolver::Computed(const ComputedPart& part) {
   if (part.joinedBefore) return;
-  ComputedName named{part, DecodeValue(Raw(part.value), part.encoding).text, {}};
+  ComputedName named{part, DecodeUrl(Raw(part.value), part.encoding), {}};
   std::optional<LinkPath> path = ParseLinkPath(named.text);
   if (!path) return;
   // The last name goes on in the code after it, unless a separator ends the part.
@@ -181,9 +182,8 @@ void FileResolver::Computed(const ComputedPart& part) {
   if (baseOutside_ && part.base == BaseRule::kDocument) return;
   const Reference asReference{part.value, ReferenceForm::kScriptString, part.encoding, part.base};
   const Folder root;
-  std::vector<const Folder*> starts{&root};
-  if (!path->fromRoot) starts = Starts(asReference);
-  for (const Folder* start : starts) {
+  const std::vector<const Folder*> fromRoot{&root};
+  for (const Folder* start : path->fromRoot ? fromRoot : Starts(asReference)) {
     Resolution resolution = ResolveLinkPath(*path, *start, lookup_);
     for (SegmentStep& step : resolution.steps) named.entries.push_back(std::move(step));
     if (!Reached(resolution.result)) continue;
@@ -201,10 +201,15 @@ void FileResolver::Computed(const ComputedPart& part) {
 }
 
 FileReferences FileResolver::Resolve() {
-  if (IsPage()) FindDocumentBase();
+  if (IsPage()) {
+    FindDocumentBase();
+    if (!baseOutside_ && !baseLost_) documentStarts_.push_back(&*result_.documentBase);
+  }
+  for (const Folder& base : place_.scriptBases) scriptStarts_.push_back(&base);
   resolved_.resize(scanned_.references.size());
   // All first: an applet's code asks for its codebase, which may stand after it.
   for (std::size_t i = 0; i < scanned_.references.size(); ++i) At(i);
+  result_.references.reserve(scanned_.references.size());
   for (std::size_t i = 0; i < scanned_.references.size(); ++i) {
     const ResolvedReference& resolved = *resolved_[i];
     if (resolved.outcomes.empty() && !resolved.backslash) continue;

@@ -434,6 +434,16 @@ DecodedText DecodeValue(std::string_view raw, const Encoding& encoding) {
   return value;
 }
 
+std::string DecodeUrl(std::string_view raw, const Encoding& encoding) {
+  // Most values hold nothing to decode in any of their layers.
+  bool escapes = false;
+  for (std::size_t k = 0; k < encoding.size() && !escapes; ++k) {
+    escapes = raw.find(encoding[k] == Layer::kHtml ? '&' : '\\') != std::string_view::npos;
+  }
+  if (!escapes) return std::string(raw);
+  return DecodeValue(raw, encoding).text;
+}
+
 std::string RespellValue(std::string_view raw, const Encoding& encoding,
                          std::string_view respelled) {
   const std::vector<DecodedText> layers = DecodeLayers(raw, encoding);

@@ -39,6 +39,9 @@ DecodedText DecodeLayer(std::string_view input, Layer layer);
 // ranges in raw.
 DecodedText DecodeValue(std::string_view raw, const Encoding& encoding);
 
+// DecodeValue(raw, encoding).text, without the sources.
+std::string DecodeUrl(std::string_view raw, const Encoding& encoding);
+
 // raw written again so that it stands for respelled, which is the decoded URL
 // with some of its ASCII characters changed (and nothing else: the same length).
 // Each changed character is written as its old one was: literally, or as an escape
