@@ -84,13 +84,15 @@ void Checker::CheckFile(const SiteFile& file) {
   bool read = false;
   std::string out;
   CheckTally found;
-  std::size_t caseLinks = 0;
+  std::size_t fixable = 0;    // findings with a fix
+  std::size_t caseLinks = 0;  // ... of which these are gone once it is made
   const TextTransform transform = [&](std::string& text) {
     read = true;
     const FileCheck check = site_.Check(file, text);
     found.links = check.linksChecked;
     for (const Finding& finding : check.findings) {
       ++found.byKind[KindIndex(finding.kind)];
+      if (!finding.fix.empty()) ++fixable;
       if (finding.kind == FindingKind::kCase) ++caseLinks;
       if (options_.json) {
         AppendFindingJson(out, path, text, finding);
@@ -98,7 +100,7 @@ void Checker::CheckFile(const SiteFile& file) {
         AppendFindingText(out, path, text, finding);
       }
     }
-    if (options_.fix) text = ApplyCaseFixes(std::move(text), check.findings);
+    if (options_.fix) text = ApplyFixes(std::move(text), check.findings);
   };
   const UpdateOutcome outcome =
       UpdateFile(*at.folder, at.name, transform, writes ? UpdateMode::kWrite : UpdateMode::kDryRun);
@@ -113,7 +115,7 @@ void Checker::CheckFile(const SiteFile& file) {
     tally_.left += found.byKind[i];
   }
   if (fixed) {
-    tally_.fixedLinks += caseLinks;
+    tally_.fixedLinks += fixable;
     ++tally_.fixedFiles;
     if (!options_.dryRun) tally_.left -= caseLinks;
   }

@@ -65,7 +65,7 @@ void AppendFindingText(std::string& out, const std::string& path, std::string_vi
   out += FindingKindName(finding.kind);
   out += ": ";
   AppendShown(out, LinkBytes(text, finding));
-  if (finding.kind == FindingKind::kCase) {
+  if (!finding.fix.empty()) {
     out += " -> ";
     AppendShown(out, finding.fix);
   }
@@ -85,7 +85,7 @@ void AppendFindingJson(std::string& out, const std::string& path, std::string_vi
   out += "\",\"link\":";
   AppendJsonString(out, LinkBytes(text, finding));
   out += ",\"fix\":";
-  if (finding.kind == FindingKind::kCase) {
+  if (!finding.fix.empty()) {
     AppendJsonString(out, finding.fix);
   } else {
     out += "null";

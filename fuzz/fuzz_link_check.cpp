@@ -111,12 +111,12 @@ void CheckFixes(const std::string& text, const quellor::FilePlace& place) {
   const quellor::FolderLookup lookup = Lookup;
   const quellor::FileCheck check = quellor::CheckFile(text, place, lookup);
   CheckPositions(text, check);
-  const std::string fixed = quellor::ApplyCaseFixes(text, check.findings);
+  const std::string fixed = quellor::ApplyFixes(text, check.findings);
   // Every byte outside the fixed values stays, in order.
   std::string expected;
   std::size_t written = 0;
   for (const quellor::Finding& finding : check.findings) {
-    if (finding.kind != quellor::FindingKind::kCase || finding.link.from < written) continue;
+    if (finding.fix.empty() || finding.link.from < written) continue;
     expected.append(text, written, finding.link.from - written);
     expected += finding.fix;
     written = finding.link.to;

@@ -30,6 +30,25 @@ bool SameFixes(const std::vector<SegmentFix>& a, const std::vector<SegmentFix>& 
                     });
 }
 
+bool Reaches(const Resolution& resolution) {
+  return resolution.result == Resolved::kFound || resolution.result == Resolved::kCase;
+}
+
+// The fixes that serve every page from which the value reaches an entry, when
+// there are such pages, all reach it only ignoring case, and all alike.
+const std::vector<SegmentFix>* SharedFixes(const std::vector<BaseOutcome>& outcomes) {
+  const std::vector<SegmentFix>* shared = nullptr;
+  for (const BaseOutcome& outcome : outcomes) {
+    const Resolution& r = outcome.resolution;
+    if (!Reaches(r)) continue;
+    if (r.result != Resolved::kCase || (shared != nullptr && !SameFixes(*shared, r.fixes))) {
+      return nullptr;
+    }
+    shared = &r.fixes;
+  }
+  return shared;
+}
+
 // Whether every including page's start leads the value to the same end.
 bool PagesAgree(const std::vector<BaseOutcome>& outcomes) {
   const Resolution& first = outcomes.front().resolution;
@@ -75,6 +94,9 @@ FileCheck CheckFile(std::string_view text, const FilePlace& place, const FolderL
       const Resolution& first = reference.outcomes.front().resolution;
       if (!PagesAgree(reference.outcomes)) {
         finding.kind = FindingKind::kPagesDisagree;
+        if (const std::vector<SegmentFix>* fixes = SharedFixes(reference.outcomes)) {
+          finding.fix = RespellReference(text, reference, *fixes);
+        }
         found = false;
       } else if (first.result == Resolved::kUnlisted) {
         if (std::find(check.unlistedFolders.begin(), check.unlistedFolders.end(), first.unlisted) ==
@@ -103,11 +125,11 @@ FileCheck CheckFile(std::string_view text, const FilePlace& place, const FolderL
   return check;
 }
 
-std::string ApplyCaseFixes(std::string text, const std::vector<Finding>& findings) {
+std::string ApplyFixes(std::string text, const std::vector<Finding>& findings) {
   // From the end: a fix may change its value's length (&#68; becomes &#100;).
   std::size_t limit = text.size();
   for (auto finding = findings.rbegin(); finding != findings.rend(); ++finding) {
-    if (finding->kind != FindingKind::kCase || finding->link.to > limit) continue;
+    if (finding->fix.empty() || finding->link.to > limit) continue;
     text.replace(finding->link.from, finding->link.to - finding->link.from, finding->fix);
     limit = finding->link.from;
   }

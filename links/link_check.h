@@ -22,7 +22,9 @@ struct Finding {
   std::size_t column = 0;
   FindingKind kind = FindingKind::kMissing;
   ReferenceForm form = ReferenceForm::kAttribute;
-  std::string fix;  // for kCase: the value's bytes as they should read
+  // The value's bytes as they should read: for kCase, and for kPagesDisagree
+  // where a fix is safe (see CheckFile); else empty.
+  std::string fix;
 };
 
 struct FileCheck {
@@ -39,12 +41,15 @@ struct FileCheck {
 // Kinds of finding per reference:
 // - an external script's relative value whose including pages start it in
 //   different folders, and from which it reaches different entries or fares
-//   differently (found from one, missing from another): kPagesDisagree, no fix;
+//   differently (found from one, missing from another): kPagesDisagree. It gets
+//   a fix when every page from which it reaches an entry reaches it only
+//   ignoring case, all with the same re-spelling: the others reach nothing in
+//   any case, so the fix cannot change what they get;
 // - otherwise what the path's resolution says; kCase comes with the value
 //   re-spelled in its own form (entities and escapes kept as such).
 FileCheck CheckFile(std::string_view text, const FilePlace& place, const FolderLookup& lookup);
 
-// text with every kCase finding's value replaced by its fix; nothing else changes.
-std::string ApplyCaseFixes(std::string text, const std::vector<Finding>& findings);
+// text with every finding's value that has a fix replaced by it; nothing else changes.
+std::string ApplyFixes(std::string text, const std::vector<Finding>& findings);
 
 }  // namespace quellor

@@ -257,9 +257,10 @@ TEST_F(CliLegacySite, EveryReferenceIsFoundOnceWithItsForm) {
             "site/Style/Main.css:1:24: case: ../Images/bg.GIF -> ../Images/BG.gif\n"
             "site/Style/Main.css:2:10: case: print.CSS -> print.css\n"
             // The menu runs in the root's page and in Pages/: its relative links
-            // reach an entry from one and nothing from the other.
-            "site/Scripts/Menu.js:1:23: pages-disagree: index.htm\n"
-            "site/Scripts/Menu.js:2:25: pages-disagree: images/logo-over.gif\n");
+            // reach an entry (ignoring case) from one and nothing from the other.
+            "site/Scripts/Menu.js:1:23: pages-disagree: index.htm -> Index.htm\n"
+            "site/Scripts/Menu.js:2:25: pages-disagree: images/logo-over.gif -> "
+            "Images/Logo-Over.gif\n");
   EXPECT_EQ(run.err,
             "6 files, 15 links checked: 13 case, 0 ambiguous, 0 missing, 0 outside, 0 backslash, "
             "2 pages-disagree\n");
@@ -272,7 +273,7 @@ TEST_F(CliLegacySite, EveryReferenceIsFoundOnceWithItsForm) {
 TEST_F(CliLegacySite, FixRespellsEveryFormInItsOwnForm) {
   const CliRun fix = tree_.Run({"check", "--fix", "-r", "site"});
   EXPECT_EQ(fix.exitCode, 1) << "the scripts' disagreements are left";
-  EXPECT_NE(fix.err.find("; 13 links in 3 files fixed\n"), std::string::npos) << fix.err;
+  EXPECT_NE(fix.err.find("; 15 links in 4 files fixed\n"), std::string::npos) << fix.err;
   EXPECT_EQ(tree_.Read("site/Index.htm"),
             "<HTML><HEAD><LINK REL=stylesheet HREF = \"Style/Main.css\">\n"
             "<script language=\"JavaScript\" src=\"Scripts/Menu.js\"></script>\n"
@@ -288,7 +289,9 @@ TEST_F(CliLegacySite, FixRespellsEveryFormInItsOwnForm) {
             "<script src=\"../Scripts/Menu.js\"></script><a href=../Index.htm>home</a>\n");
   EXPECT_EQ(tree_.Read("site/Style/Main.css"),
             "body { background: url(../Images/BG.gif) }\n@import \"print.css\";\n");
-  EXPECT_EQ(tree_.Read("site/Scripts/Menu.js"), kMenu);
+  EXPECT_EQ(tree_.Read("site/Scripts/Menu.js"),
+            "menu.addItem(\"Home\", \"Index.htm\", \"\");\n"
+            "MM_swapImage('Logo','','Images/Logo-Over.gif',1);\n");
   EXPECT_EQ(tree_.Read("site/_vti_cnf/Index.htm"), "<a href=\"NOWHERE.htm\">\n");
   const CliRun after = tree_.Run({"check", "-r", "site"});
   EXPECT_EQ(after.out.find(": case: "), std::string::npos) << after.out;

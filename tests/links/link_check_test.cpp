@@ -158,7 +158,7 @@ TEST(LinkCheck, FixedPageHasNoCaseFindingAndOnlyLinksChanged) {
       "<a href=\"/PAGES/%63atalogue.htm\" onclick=\"go('SUB/deep.htm')\">"
       "<a href=\"http://X/Y\"><img src=\"../read.htm\"> src='sub/DEEP.HTM'";
   const FileCheck before = CheckFile(page, PageIn({"Pages"}), site.Lookup());
-  const std::string fixed = ApplyCaseFixes(page, before.findings);
+  const std::string fixed = ApplyFixes(page, before.findings);
   EXPECT_EQ(fixed,
             "<A HREF=x Href=\"Catalogue.htm?Q=Z\"> \xC0\xFF <IMG SRC = Sub/Deep.htm#Top>\n"
             "<a href=\"/Pages/%43atalogue.htm\" onclick=\"go('Sub/Deep.htm')\">"
@@ -209,7 +209,7 @@ TEST(LinkCheck, FixesKeepTheValuesOwnForm) {
   for (const auto& c : cases) {
     FakeSite site = Site();
     const FileCheck check = CheckFile(c.page, PageIn({"Pages"}), site.Lookup());
-    const std::string fixed = ApplyCaseFixes(c.page, check.findings);
+    const std::string fixed = ApplyFixes(c.page, check.findings);
     EXPECT_EQ(fixed, c.fixed) << c.page;
     FakeSite again = Site();
     for (const Finding& finding : CheckFile(fixed, PageIn({"Pages"}), again.Lookup()).findings) {

@@ -19,7 +19,7 @@ using testing::FakeSite;
 
 // root: index.htm Images/ Pages/ Other/ Scripts/ Classes/ Private/ (not listable)
 // Images: Logo.GIF ArtistR-over.jpg pic1.gif Pic2.gif other.gif
-// Pages: About.htm Images/    Pages/Images: Logo.GIF
+// Pages: About.htm Images/    Pages/Images: Logo.GIF pic1.GIF
 // Scripts: Menu.js    Classes: Clock.class
 FakeSite Site() {
   FakeSite site;
@@ -36,7 +36,7 @@ FakeSite Site() {
                       {"Pic2.gif", false},
                       {"other.gif", false}})
       .Add("Pages", {{"About.htm", false}, {"Images", true}})
-      .Add("Pages/Images", {{"Logo.GIF", false}})
+      .Add("Pages/Images", {{"Logo.GIF", false}, {"pic1.GIF", false}})
       .Add("Scripts", {{"Menu.js", false}})
       .Add("Classes", {{"Clock.class", false}})
       .Unlisted("Private");
@@ -52,7 +52,7 @@ std::string Findings(const std::string& text, const FilePlace& place) {
     if (!out.empty()) out += "; ";
     out += std::string(FindingKindName(finding.kind)) + ' ' +
            text.substr(finding.link.from, finding.link.to - finding.link.from);
-    if (finding.kind == FindingKind::kCase) out += " -> " + finding.fix;
+    if (!finding.fix.empty()) out += " -> " + finding.fix;
   }
   return out;
 }
@@ -93,8 +93,15 @@ TEST(ReferenceResolution, WhereRelativeValuesStart) {
        "case ../images/logo.gif -> ../Images/Logo.GIF; case /images/PIC1.gif -> /Images/pic1.gif"},
       {"swap('Images/Logo.GIF')", Script({{}, {"Pages"}}), "pages-disagree Images/Logo.GIF"},
       {"swap('Images/other.gif')", Script({{}, {"Pages"}}), "pages-disagree Images/other.gif"},
+      // Reached only ignoring case from the one, nothing from the other: the
+      // fix serves the one and cannot change what the other gets.
       {"swap('images/ArtistR-over.jpg')", Script({{}, {"Pages"}}),
-       "pages-disagree images/ArtistR-over.jpg"},
+       "pages-disagree images/ArtistR-over.jpg -> Images/ArtistR-over.jpg"},
+      {"swap('images/logo.gif')", Script({{}, {"Pages"}}),
+       "pages-disagree images/logo.gif -> Images/Logo.GIF"},
+      // Exact from the one page, only ignoring case from the other: a fix for one
+      // would break the other.
+      {"swap('Images/pic1.gif')", Script({{}, {"Pages"}}), "pages-disagree Images/pic1.gif"},
       // Included by no page: its own folder.
       {"swap('../images/logo.gif', 'menu.JS')", Script({}),
        "case ../images/logo.gif -> ../Images/Logo.GIF; case menu.JS -> Menu.js"},
