@@ -73,6 +73,20 @@ std::optional<std::vector<std::string>> NamesBelow(const std::string& root,
   return names;
 }
 
+// Whether a1 + a2 sorts before b1 + b2, without making either string.
+bool ConcatenationLess(std::string_view a1, std::string_view a2, std::string_view b1,
+                       std::string_view b2) {
+  const auto at = [](std::string_view x1, std::string_view x2, std::size_t i) {
+    return static_cast<unsigned char>(i < x1.size() ? x1[i] : x2[i - x1.size()]);
+  };
+  const std::size_t a = a1.size() + a2.size();
+  const std::size_t b = b1.size() + b2.size();
+  for (std::size_t i = 0; i < a && i < b; ++i) {
+    if (at(a1, a2, i) != at(b1, b2, i)) return at(a1, a2, i) < at(b1, b2, i);
+  }
+  return a < b;
+}
+
 class Collector {
  public:
   explicit Collector(const SiteSearch& search) : search_(search) {}
@@ -153,22 +167,31 @@ void Collector::SearchFolder(const std::string& path, const SharedFolder& folder
   const SearchRules rules{
       search_.masks.empty() ? SiteFileMasks() : search_.masks, search_.recursive, search_.links,
       [](const std::string& name, bool isFolder) { return !isFolder || !IsToolFolder(name); }};
-  std::vector<std::pair<std::string, SiteFile>> found;
+  const std::size_t first = list_.files.size();
   SearchFiles(
       folder, rules,
       [&](const FoundFile& file) {
         const std::string relative = file.folder->path().substr(startPath.size());
-        SiteFile site{start, FolderAt(start, relative), file.name, FileKindOf(file.name),
-                      file.kind};
-        found.emplace_back(file.Path(), std::move(site));
+        list_.files.push_back({start, FolderAt(start, relative), file.name, FileKindOf(file.name),
+                               file.kind});
         return InterruptingSignal() == 0;
       },
       [this](const std::string& where, const FileFailure& failure) {
         list_.problems.push_back({where, DescribeFailure(failure)});
       });
-  std::sort(found.begin(), found.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (auto& [shown, file] : found) list_.files.push_back(std::move(file));
+  // By path, as the user sees them; compared as folder and name rather than
+  // by a path string made for each file, which would double the list's size.
+  std::vector<const std::string*> relative(list_.folders.size(), nullptr);
+  for (const auto& [key, index] : foldersByPath_) {
+    if (key.first == start) relative[index] = &key.second;
+  }
+  std::sort(list_.files.begin() + static_cast<std::ptrdiff_t>(first), list_.files.end(),
+            [&relative](const SiteFile& a, const SiteFile& b) {
+              const std::string& folderA = *relative[a.folder];
+              const std::string& folderB = *relative[b.folder];
+              if (folderA == folderB) return a.name < b.name;
+              return ConcatenationLess(folderA, a.name, folderB, b.name);
+            });
 }
 
 void Collector::AddFile(const std::string& path) {
