@@ -80,7 +80,8 @@ const char* FindingKindName(FindingKind kind) {
 }
 
 FileCheck CheckFile(std::string_view text, const FilePlace& place, const FolderLookup& lookup) {
-  FileReferences references = ResolveFileReferences(text, place, lookup);
+  FileReferences references =
+      ResolveFileReferences(text, place, lookup, ResolutionDetail::kVerdict);
   FileCheck check;
   check.documentBase = std::move(references.documentBase);
   check.includedScripts = std::move(references.includedScripts);

@@ -2,6 +2,15 @@
 
 namespace quellor {
 
+namespace {
+
+bool IsDot(const std::string& name) { return name.size() == 1 && name[0] == '.'; }
+bool IsDotDot(const std::string& name) {
+  return name.size() == 2 && name[0] == '.' && name[1] == '.';
+}
+
+}  // namespace
+
 std::string JoinNames(const std::vector<std::string>& names) {
   std::string joined;
   for (const std::string& name : names) {
@@ -12,9 +21,10 @@ std::string JoinNames(const std::vector<std::string>& names) {
 }
 
 Resolution ResolveLinkPath(const LinkPath& path, const std::vector<std::string>& fileFolder,
-                           const FolderLookup& lookup) {
+                           const FolderLookup& lookup, ResolutionDetail detail) {
   Resolution resolution;
-  resolution.steps.reserve(path.segments.size());
+  const bool steps = detail == ResolutionDetail::kSteps;
+  if (steps) resolution.steps.reserve(path.segments.size());
   std::vector<std::string> folder;
   folder.reserve((path.fromRoot ? 0 : fileFolder.size()) + path.segments.size());
   if (!path.fromRoot) folder.assign(fileFolder.begin(), fileFolder.end());
@@ -32,8 +42,8 @@ Resolution ResolveLinkPath(const LinkPath& path, const std::vector<std::string>&
   };
   for (std::size_t i = 0; i < path.segments.size(); ++i) {
     const std::string& name = path.segments[i].name;
-    if (name == ".") continue;
-    if (name == "..") {
+    if (IsDot(name)) continue;
+    if (IsDotDot(name)) {
       if (folder.empty()) return stop(Resolved::kOutside);
       folder.pop_back();
       here = JoinNames(folder);
@@ -49,7 +59,7 @@ Resolution ResolveLinkPath(const LinkPath& path, const std::vector<std::string>&
     }
     const NamedEntry* exact = entries.Exact(name);
     if (exact != nullptr && (exact->isFolder || !wantsFolder)) {
-      resolution.steps.push_back({i, here, exact->name, true});
+      if (steps) resolution.steps.push_back({i, here, exact->name, true});
       enter(exact->name);
       continue;
     }
@@ -64,7 +74,7 @@ Resolution ResolveLinkPath(const LinkPath& path, const std::vector<std::string>&
     if (others > 1) return stop(Resolved::kAmbiguous);
     resolution.result = Resolved::kCase;
     resolution.fixes.push_back({i, other->name});
-    resolution.steps.push_back({i, here, other->name, false});
+    if (steps) resolution.steps.push_back({i, here, other->name, false});
     enter(other->name);
   }
   resolution.target = std::move(folder);

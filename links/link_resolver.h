@@ -47,10 +47,15 @@ struct Resolution {
   std::string unlisted;             // kUnlisted: the folder, '/'-joined
 };
 
+// How much a resolution tells: every entry on the way (steps), or the verdict,
+// fixes and target alone, which is all a check needs and much less to make.
+enum class ResolutionDetail { kSteps, kVerdict };
+
 // fileFolder: the real names from the root to the folder where a path that does
 // not start at the root begins (the page's folder, or its base).
 Resolution ResolveLinkPath(const LinkPath& path, const std::vector<std::string>& fileFolder,
-                           const FolderLookup& lookup);
+                           const FolderLookup& lookup,
+                           ResolutionDetail detail = ResolutionDetail::kSteps);
 
 // names joined with '/'.
 std::string JoinNames(const std::vector<std::string>& names);

@@ -49,8 +49,13 @@ bool NamesSomething(Resolved result) { return Reached(result) || result == Resol
 
 class FileResolver {
  public:
-  FileResolver(std::string_view text, const FilePlace& place, const FolderLookup& lookup)
-      : text_(text), place_(place), lookup_(lookup), scanned_(ScanReferences(text, place.kind)) {}
+  FileResolver(std::string_view text, const FilePlace& place, const FolderLookup& lookup,
+               ResolutionDetail detail)
+      : text_(text),
+        place_(place),
+        lookup_(lookup),
+        detail_(detail),
+        scanned_(ScanReferences(text, place.kind)) {}
 
   FileReferences Resolve();
 
@@ -68,6 +73,7 @@ class FileResolver {
   std::string_view text_;
   const FilePlace& place_;
   const FolderLookup& lookup_;
+  ResolutionDetail detail_;
   ScannedFile scanned_;
   FileReferences result_;
   bool baseOutside_ = false;  // relative and root-relative values go to another site
@@ -149,12 +155,13 @@ ResolvedReference FileResolver::ResolveOne(const Reference& reference) {
     return resolved;
   }
   if (resolved.path->fromRoot) {
-    resolved.outcomes.push_back({{}, ResolveLinkPath(*resolved.path, {}, lookup_)});
+    resolved.outcomes.push_back({{}, ResolveLinkPath(*resolved.path, {}, lookup_, detail_)});
   } else {
     const std::vector<const Folder*>& starts = Starts(reference);
     resolved.outcomes.reserve(starts.size());
     for (const Folder* start : starts) {
-      resolved.outcomes.push_back({*start, ResolveLinkPath(*resolved.path, *start, lookup_)});
+      resolved.outcomes.push_back(
+          {*start, ResolveLinkPath(*resolved.path, *start, lookup_, detail_)});
     }
   }
   if (reference.candidate &&
@@ -219,7 +226,9 @@ FileReferences FileResolver::Resolve() {
     }
     result_.references.push_back(std::move(*resolved_[i]));
   }
-  for (const ComputedPart& part : scanned_.computed) Computed(part);
+  if (detail_ == ResolutionDetail::kSteps) {
+    for (const ComputedPart& part : scanned_.computed) Computed(part);
+  }
   if (!IsPage()) result_.documentBase.reset();
   return std::move(result_);
 }
@@ -227,8 +236,8 @@ FileReferences FileResolver::Resolve() {
 }  // namespace
 
 FileReferences ResolveFileReferences(std::string_view text, const FilePlace& place,
-                                     const FolderLookup& lookup) {
-  return FileResolver(text, place, lookup).Resolve();
+                                     const FolderLookup& lookup, ResolutionDetail detail) {
+  return FileResolver(text, place, lookup, detail).Resolve();
 }
 
 std::string RespellReference(std::string_view text, const ResolvedReference& reference,

@@ -70,8 +70,11 @@ struct FileReferences {
   std::vector<std::vector<std::string>> includedScripts;  // real paths of the scripts it runs
 };
 
+// kVerdict leaves out what only a rename asks: the steps of each resolution and
+// the computed parts.
 FileReferences ResolveFileReferences(std::string_view text, const FilePlace& place,
-                                     const FolderLookup& lookup);
+                                     const FolderLookup& lookup,
+                                     ResolutionDetail detail = ResolutionDetail::kSteps);
 
 // The new bytes for a reference's value (text[reference.reference.value]) with the
 // path segments fixes names re-cased to their realName, each equal to the

@@ -20,8 +20,13 @@ std::vector<std::string> SplitNames(const std::string& joined) {
 SiteListings::SiteListings(SharedFolder root, LinkRule links) : walk_(std::move(root), links) {}
 
 const FolderIndex& SiteListings::Entries(const std::string& folderFromRoot) {
+  if (lastName_ != nullptr && *lastName_ == folderFromRoot) return *lastIndex_;
   const auto known = listed_.find(folderFromRoot);
-  if (known != listed_.end()) return known->second;
+  if (known != listed_.end()) {
+    lastName_ = &known->first;
+    lastIndex_ = &known->second;
+    return known->second;
+  }
   FileFailure failure;
   std::vector<NamedEntry> entries;
   const FolderOpening opening = walk_.Open(SplitNames(folderFromRoot));

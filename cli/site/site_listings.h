@@ -30,6 +30,10 @@ class SiteListings {
  private:
   FolderWalk walk_;
   std::unordered_map<std::string, FolderIndex> listed_;
+  // The folder asked for last: links mostly lead to the same few folders, one
+  // after the other, and a comparison costs less than hashing the name again.
+  const std::string* lastName_ = nullptr;
+  const FolderIndex* lastIndex_ = nullptr;
   std::unordered_map<std::string, FileFailure> failures_;
 };
 
