@@ -2,17 +2,12 @@
 
 #include <algorithm>
 
+#include "rewrite/ascii_text.h"
+
 namespace quellor {
 namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // A '%' not followed by two hex digits stands for itself, as browsers take it.
 std::string DecodeEscapes(std::string_view raw) {
@@ -21,8 +16,8 @@ std::string DecodeEscapes(std::string_view raw) {
   name.reserve(raw.size());
   for (std::size_t i = 0; i < raw.size(); ++i) {
     if (raw[i] == '%' && i + 2 < raw.size()) {
-      const int high = HexValue(raw[i + 1]);
-      const int low = HexValue(raw[i + 2]);
+      const int high = HexDigitValue(raw[i + 1]);
+      const int low = HexDigitValue(raw[i + 2]);
       if (high >= 0 && low >= 0) {
         name.push_back(static_cast<char>(high * 16 + low));
         i += 2;

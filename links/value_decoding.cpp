@@ -3,18 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "rewrite/ascii_text.h"
+
 namespace quellor {
 namespace {
 
 constexpr std::uint32_t kReplacement = 0xFFFD;
 constexpr std::uint32_t kLastCodePoint = 0x10FFFF;
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsOctal(char c) { return c >= '0' && c <= '7'; }
@@ -93,7 +88,7 @@ bool ReadHtmlReference(std::string_view in, std::size_t at, std::uint32_t& value
     const std::size_t digits = i;
     std::uint32_t number = 0;
     for (; i < in.size(); ++i) {
-      const int digit = hex ? HexValue(in[i]) : (IsDigit(in[i]) ? in[i] - '0' : -1);
+      const int digit = hex ? HexDigitValue(in[i]) : (IsDigit(in[i]) ? in[i] - '0' : -1);
       if (digit < 0) break;
       number = Accumulate(number, hex ? 16 : 10, digit);
     }
@@ -154,10 +149,10 @@ void DecodeCss(std::string_view in, Output& out) {
       continue;
     }
     std::size_t j = i + 1;
-    if (HexValue(in[j]) >= 0) {
+    if (HexDigitValue(in[j]) >= 0) {
       std::uint32_t number = 0;
-      for (; j < in.size() && j < i + 7 && HexValue(in[j]) >= 0; ++j) {
-        number = Accumulate(number, 16, HexValue(in[j]));
+      for (; j < in.size() && j < i + 7 && HexDigitValue(in[j]) >= 0; ++j) {
+        number = Accumulate(number, 16, HexDigitValue(in[j]));
       }
       j = SkipCssEscapeBlank(in, j);
       out.CodePoint(ValidCodePoint(number), i, j);
@@ -187,7 +182,7 @@ long FixedHex(std::string_view in, std::size_t at, std::size_t count) {
   if (at + count > in.size()) return -1;
   long value = 0;
   for (std::size_t k = 0; k < count; ++k) {
-    const int digit = HexValue(in[at + k]);
+    const int digit = HexDigitValue(in[at + k]);
     if (digit < 0) return -1;
     value = value * 16 + digit;
   }
@@ -201,8 +196,8 @@ bool ReadUnicodeEscape(std::string_view in, std::size_t at, std::uint32_t& value
   if (u < in.size() && in[u] == '{') {
     std::size_t j = u + 1;
     std::uint32_t number = 0;
-    for (; j < in.size() && HexValue(in[j]) >= 0; ++j)
-      number = Accumulate(number, 16, HexValue(in[j]));
+    for (; j < in.size() && HexDigitValue(in[j]) >= 0; ++j)
+      number = Accumulate(number, 16, HexDigitValue(in[j]));
     if (j == u + 1 || j == in.size() || in[j] != '}') return false;
     value = number;
     end = j + 1;
@@ -291,7 +286,7 @@ std::size_t CountWhile(std::string_view text, std::size_t from, bool (*accept)(c
   return i - from;
 }
 
-bool IsHexDigit(char c) { return HexValue(c) >= 0; }
+bool IsHexDigit(char c) { return HexDigitValue(c) >= 0; }
 
 std::string HtmlLike(std::string_view old, char c) {
   if (old.size() < 3 || old[1] != '#') return std::string(1, c);  // a named one: no letter
