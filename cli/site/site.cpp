@@ -14,7 +14,6 @@ bool IsPage(FileKind kind) { return kind == FileKind::kPage || kind == FileKind:
 
 Site::Site(SiteFileList files, LinkRule links)
     : list_(std::move(files)),
-      links_(links),
       roots_(list_.roots.size()),
       followingWalks_(list_.starts.size()),
       walks_(list_.starts.size()) {

@@ -90,7 +90,6 @@ class Site {
   void NoteUnlisted(const SiteFile& file, const std::vector<std::string>& folders);
 
   SiteFileList list_;
-  LinkRule links_;
   std::vector<RootState> roots_;
   // By start, made on first use: following links, and not.
   std::vector<std::unique_ptr<FolderWalk>> followingWalks_;
