@@ -9,11 +9,12 @@
 
 namespace quellor {
 
-// masks: none given means DefaultCheckMasks().
+// masks: none given means every page, style sheet and script (SiteFileMasks()).
 struct CheckOptions : CommonOptions {
   std::optional<std::string> root;
   bool json = false;
   bool fix = false;
+  bool followLinks = false;  // -L: links met in the search, and links to folders, followed
   std::vector<std::string> paths;
 };
 
@@ -21,9 +22,6 @@ using ParsedCheckLine = ParsedLine<CheckOptions>;
 
 // args are the arguments after "check".
 ParsedCheckLine ParseCheckLine(const std::vector<std::string>& args);
-
-// The masks a folder is searched with when no --mask is given.
-const std::vector<std::string>& DefaultCheckMasks();
 
 const char* CheckUsageText();
 

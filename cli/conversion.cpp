@@ -187,12 +187,6 @@ void ConvertFiles(std::vector<FoundFile>& files, const CliOptions& options,
   });
 }
 
-int InterruptedStatus(int signal) {
-  std::fprintf(stderr, "quellor-cli: interrupted by signal %d; no file was left half-written\n",
-               signal);
-  return InterruptedExitStatus(signal);
-}
-
 }  // namespace
 
 int FilterStandardInput(PassSelection passes, bool dryRun) {
@@ -240,7 +234,7 @@ int ConvertPaths(const CliOptions& options) {
   if (!options.list) {
     PrintSummary(counts, options.dryRun || options.diff);
   }
-  if (const int signal = InterruptingSignal(); signal != 0) return InterruptedStatus(signal);
+  if (const int signal = InterruptingSignal(); signal != 0) return AnnounceInterruption(signal);
   return counts.failed != 0 || !printed ? 1 : status;
 }
 

@@ -14,4 +14,8 @@ int InterruptingSignal();
 // The exit status for a run ended by that signal: 128 + its number, as shells do.
 int InterruptedExitStatus(int signal);
 
+// Tells on standard error that the run was cut short and left nothing
+// half-written; returns InterruptedExitStatus(signal).
+int AnnounceInterruption(int signal);
+
 }  // namespace quellor

@@ -19,6 +19,12 @@ FolderIndex::FolderIndex(std::vector<NamedEntry> entries) {
   }
 }
 
+FolderIndex FolderIndex::Unlisted() {
+  FolderIndex index;
+  index.listed_ = false;
+  return index;
+}
+
 const NamedEntry* FolderIndex::Exact(std::string_view name) const {
   const auto found = byName_.find(std::string(name));
   return found == byName_.end() ? nullptr : &entries_[found->second];

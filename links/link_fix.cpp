@@ -1,14 +1,9 @@
 #include "links/link_fix.h"
 
+#include "rewrite/ascii_text.h"
+
 namespace quellor {
 namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool IsLowerHexLetter(char c) { return c >= 'a' && c <= 'f'; }
 
@@ -25,8 +20,8 @@ void RecaseSegment(std::string& link, const ByteRange& bytes, const std::string&
   std::size_t real = 0;
   for (std::size_t i = bytes.from; i < bytes.to && real < realName.size(); ++i, ++real) {
     const char wanted = realName[real];
-    const int high = i + 2 < bytes.to && link[i] == '%' ? HexValue(link[i + 1]) : -1;
-    const int low = high >= 0 ? HexValue(link[i + 2]) : -1;
+    const int high = i + 2 < bytes.to && link[i] == '%' ? HexDigitValue(link[i + 1]) : -1;
+    const int low = high >= 0 ? HexDigitValue(link[i + 2]) : -1;
     if (low >= 0) {
       if (static_cast<char>(high * 16 + low) != wanted) {
         const bool lower = IsLowerHexLetter(link[i + 1]) || IsLowerHexLetter(link[i + 2]);

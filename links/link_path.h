@@ -24,7 +24,7 @@ struct LinkPath {
   std::vector<PathSegment> segments;  // "." and ".." included, empty ones left out
 };
 
-// nullopt when the value is not a path of the site (see LocalPathPart).
+// nullopt when the value is not a path of the site (see SitePathPart).
 std::optional<LinkPath> ParseLinkPath(std::string_view value);
 
 }  // namespace quellor

@@ -13,7 +13,8 @@
 namespace quellor {
 
 // The entries of a folder given by its real names from the site root, joined
-// with '/' ("" is the root). An unlistable folder gives an empty index.
+// with '/' ("" is the root). A folder that cannot be listed gives
+// FolderIndex::Unlisted().
 using FolderLookup = std::function<const FolderIndex&(const std::string& folderFromRoot)>;
 
 enum class Resolved {
@@ -22,6 +23,7 @@ enum class Resolved {
   kAmbiguous,  // no exact match, and several entries match ignoring case
   kMissing,    // no entry, in any case
   kOutside,    // ".." climbed above the root
+  kUnlisted,   // the path leads into a folder that could not be listed
 };
 
 struct SegmentFix {
@@ -29,14 +31,33 @@ struct SegmentFix {
   std::string realName;
 };
 
-struct Resolution {
-  Resolved result = Resolved::kFound;
-  std::vector<SegmentFix> fixes;  // for kCase
+// One entry a segment names on the way.
+struct SegmentStep {
+  std::size_t segment = 0;  // index into LinkPath::segments
+  std::string folder;       // where it was looked up: real names from the root, '/'-joined
+  std::string name;         // the entry's real name
+  bool exact = true;        // false: named only ignoring case
 };
 
-// fileFolder: the real names from the root to the folder of the page that holds
-// the link, where a path that does not start at the root begins.
+struct Resolution {
+  Resolved result = Resolved::kFound;
+  std::vector<SegmentFix> fixes;    // for kCase
+  std::vector<SegmentStep> steps;   // every entry named, up to where it stopped
+  std::vector<std::string> target;  // kFound, kCase: real names from the root to it
+  std::string unlisted;             // kUnlisted: the folder, '/'-joined
+};
+
+// How much a resolution tells: every entry on the way (steps), or the verdict,
+// fixes and target alone, which is all a check needs and much less to make.
+enum class ResolutionDetail { kSteps, kVerdict };
+
+// fileFolder: the real names from the root to the folder where a path that does
+// not start at the root begins (the page's folder, or its base).
 Resolution ResolveLinkPath(const LinkPath& path, const std::vector<std::string>& fileFolder,
-                           const FolderLookup& lookup);
+                           const FolderLookup& lookup,
+                           ResolutionDetail detail = ResolutionDetail::kSteps);
+
+// names joined with '/'.
+std::string JoinNames(const std::vector<std::string>& names);
 
 }  // namespace quellor

@@ -1,7 +1,9 @@
 #pragma once
-// The link values of a page, found by the passes' own scanning rules: quoted
+// The link values the passes lower, found by their own scanning rules: quoted
 // href= and src= values, and the second argument of addItem( when it is one
-// plain quoted string (then the string inside its quotes).
+// plain quoted string (then the string inside its quotes). The link model
+// (reference_scan.h) finds every reference a browser requests; this is only
+// what the conversion changes. Also: line and column of a byte offset.
 
 #include <cstddef>
 #include <string_view>

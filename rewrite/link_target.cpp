@@ -30,20 +30,29 @@ bool StartsWithTwoSlashes(std::string_view value) {
 
 }  // namespace
 
-std::optional<ByteRange> LocalPathPart(std::string_view value) {
+std::optional<ByteRange> SitePathPart(std::string_view value) {
   std::size_t from = 0;
   std::size_t to = value.size();
   while (from < to && IsUrlSpace(value[from])) ++from;
   while (to > from && IsUrlSpace(value[to - 1])) --to;
   const std::string_view link = value.substr(from, to - from);
-  if (link.empty() || link.front() == '#' || StartsWithTwoSlashes(link) || StartsWithScheme(link) ||
-      link.find_first_of("<>{") != std::string_view::npos) {
+  if (link.empty() || link.front() == '#' || StartsWithTwoSlashes(link) || StartsWithScheme(link)) {
     return std::nullopt;
   }
-  const std::size_t pathEnd = link.find_first_of("?#");
+  // One pass over the bytes (this runs for every value of every page).
+  std::size_t pathEnd = link.size();
+  for (std::size_t i = 0; i < link.size(); ++i) {
+    const char c = link[i];
+    if (c == '<' || c == '>' || c == '{') return std::nullopt;
+    if ((c == '?' || c == '#') && pathEnd == link.size()) pathEnd = i;
+  }
   if (pathEnd == 0) return std::nullopt;  // only a query: this same page
-  if (pathEnd != std::string_view::npos) to = from + pathEnd;
-  return ByteRange{from, to};
+  return ByteRange{from, from + pathEnd};
+}
+
+std::optional<ByteRange> LocalPathPart(std::string_view value) {
+  if (value.find_first_of("'\"") != std::string_view::npos) return std::nullopt;
+  return SitePathPart(value);
 }
 
 std::optional<ByteRange> PlainQuotedString(std::string_view argument) {

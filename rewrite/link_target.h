@@ -1,7 +1,8 @@
 #pragma once
-// What part of a link value names a file of the site. The link checker resolves
-// exactly this part, and the passes' local mode lowers exactly this part, so a
-// site converted that way and a site checked agree on what a path is.
+// What part of a link value names a file of the site. The link model resolves
+// this part, and the passes' local mode lowers the same part unless the value
+// looks like script code, so that a site converted that way and a site checked
+// agree on what a path is.
 
 #include <cstddef>
 #include <optional>
@@ -14,10 +15,16 @@ struct ByteRange {
   std::size_t to = 0;
 };
 
-// The path part of a link value: after any leading white space, up to the first
-// '?' or '#' or the trailing white space. nullopt when the value is no path of
-// the site: empty, with a scheme (http:, mailto:, javascript:, data: ...),
-// starting with "//" or '#', or holding '<', '>' or '{' (templates, script).
+// The path part of a link value as the link model reads it: after any leading
+// white space, up to the first '?' or '#' or the trailing white space. nullopt
+// when the value is no path of the site: empty, with a scheme (http:, mailto:,
+// javascript:, data: ...), starting with "//" or '#', or holding '<', '>' or '{'
+// (templates, server code).
+std::optional<ByteRange> SitePathPart(std::string_view value);
+
+// The part --links=local lowers: SitePathPart, and nullopt too for a value holding
+// a quote of either kind. The passes find values by keyword, also in script code,
+// where such a "value" is code ('" + host + "x.js'): lowering it breaks the code.
 std::optional<ByteRange> LocalPathPart(std::string_view value);
 
 // The string inside an addItem( argument that is one plain quoted string: blanks

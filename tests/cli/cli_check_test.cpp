@@ -39,7 +39,7 @@ class CliCheck : public ::testing::Test {
     for (const char* folder : {"site/pages", "site/images", "site/twins"}) tree_.AddFolder(folder);
     tree_.AddFile("site/index.htm", kIndex);
     tree_.AddFile("site/pages/about.htm", kAbout);
-    tree_.AddFile("site/pages/notes.txt", "href=\"NONE\"");
+    tree_.AddFile("site/pages/notes.txt", "<a href=\"NONE\">");
     tree_.AddFile("site/images/logo.gif", "GIF89a");
     tree_.AddFile("site/twins/A.htm");
     tree_.AddFile("site/twins/a.htm");
@@ -53,7 +53,8 @@ TEST_F(CliCheck, ReportsEachFindingWithItsPosition) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, kFindings);
   EXPECT_EQ(run.err,
-            "4 files, 8 links checked: 3 case, 1 ambiguous, 1 missing, 1 outside, 1 backslash\n");
+            "4 files, 8 links checked: 3 case, 1 ambiguous, 1 missing, 1 outside, 1 backslash, "
+            "0 pages-disagree\n");
   EXPECT_EQ(tree_.Read("site/index.htm"), kIndex) << "check alone changed a file";
 }
 
@@ -72,7 +73,7 @@ TEST_F(CliCheck, PagesAndRootsAsGiven) {
        "site/pages/about.htm:1:10: case: ../Index.htm?A=B#Top -> ../index.htm?A=B#Top\n",
        1},
       {{"check", "--mask=*.txt", "--mask=*.gif", "-r", "site"},
-       "site/pages/notes.txt:1:7: missing: NONE\n",
+       "site/pages/notes.txt:1:10: missing: NONE\n",
        1},
       {{"check", "--root=site/pages", "site/index.htm"}, "", 1},
   };
@@ -91,11 +92,12 @@ TEST_F(CliCheck, JsonLinesKeepEveryByteRecoverable) {
   const CliRun run =
       tree_.Run({"check", "--format=json", "--root=site", "site/x.htm", "site/pages/about.htm"});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.out,
-            "{\"file\":\"site/x.htm\",\"line\":2,\"column\":11,\"kind\":\"missing\","
-            "\"link\":\"Caf\xC3\xA9/\\udccf\",\"fix\":null}\n"
-            "{\"file\":\"site/pages/about.htm\",\"line\":1,\"column\":10,\"kind\":\"case\","
-            "\"link\":\"../Index.htm?A=B#Top\",\"fix\":\"../index.htm?A=B#Top\"}\n");
+  EXPECT_EQ(
+      run.out,
+      "{\"file\":\"site/x.htm\",\"line\":2,\"column\":11,\"kind\":\"missing\","
+      "\"in\":\"attribute\",\"link\":\"Caf\xC3\xA9/\\udccf\",\"fix\":null}\n"
+      "{\"file\":\"site/pages/about.htm\",\"line\":1,\"column\":10,\"kind\":\"case\","
+      "\"in\":\"attribute\",\"link\":\"../Index.htm?A=B#Top\",\"fix\":\"../index.htm?A=B#Top\"}\n");
 }
 
 TEST(JsonText, ValidUtf8StaysAndOtherBytesBecomeLoneSurrogates) {
@@ -190,6 +192,139 @@ TEST_F(CliCheck, LocalLinksKeepExternalAndDataValues) {
   EXPECT_EQ(tree_.Read("site/pages/about.htm"), about);
 }
 
+// A legacy site with every kind of reference: found, each reported once with its
+// form, and fixed in its own form, with nothing else of the files changed.
+class CliLegacySite : public ::testing::Test {
+ protected:
+  static constexpr const char* kIndex =
+      "<HTML><HEAD><LINK REL=stylesheet HREF = \"Style/Main.CSS\">\n"
+      "<script language=\"JavaScript\" src=\"scripts/menu.js\"></script>\n"
+      "<style>body { background: url(images/BG.gif) }</style></HEAD>\n"
+      "<BODY onLoad=\"MM_preloadImages('images/logo-over.GIF')\">\n"
+      "<IMG SRC=images/logo.gif><img src=\"images/Stone&amp;Metals.JPG\">\n"
+      "<!-- <a href=\"Old/Gone.htm\">old</a> -->\n"
+      "<!--#include virtual=\"/INC/top.htm\" -->\n"
+      "<a href=\"Pages/about.htm\n\">about</a>\n"
+      "<script>var pics = new Array('images/Pic1.gif', 'images/pic' + n + '.gif');</script>\n"
+      "</BODY></HTML>\n";
+  static constexpr const char* kMenu =
+      "menu.addItem(\"Home\", \"index.htm\", \"\");\n"
+      "MM_swapImage('Logo','','images/logo-over.gif',1);\n";
+  static constexpr const char* kAbout =
+      "<script src=\"../Scripts/menu.js\"></script><a href=../index.htm>home</a>\n";
+  static constexpr const char* kStyle =
+      "body { background: url(../Images/bg.GIF) }\n"
+      "@import \"print.CSS\";\n";
+
+  void SetUp() override {
+    for (const char* folder :
+         {"site/Style", "site/Images", "site/Scripts", "site/Pages", "site/inc", "site/_vti_cnf"}) {
+      tree_.AddFolder(folder);
+    }
+    tree_.AddFile("site/Index.htm", kIndex);
+    tree_.AddFile("site/Style/Main.css", kStyle);
+    tree_.AddFile("site/Style/print.css", "p {}\n");
+    for (const char* image :
+         {"Logo.gif", "Logo-Over.gif", "BG.gif", "Stone&Metals.jpg", "pic1.gif"}) {
+      tree_.AddFile(std::string("site/Images/") + image, "GIF89a");
+    }
+    tree_.AddFile("site/Scripts/Menu.js", kMenu);
+    tree_.AddFile("site/Pages/About.htm", kAbout);
+    tree_.AddFile("site/inc/top.htm", "top\n");
+    // FrontPage's copy of a page is not the site.
+    tree_.AddFile("site/_vti_cnf/Index.htm", "<a href=\"NOWHERE.htm\">\n");
+  }
+
+  ScratchSite tree_;
+};
+
+TEST_F(CliLegacySite, EveryReferenceIsFoundOnceWithItsForm) {
+  const CliRun run = tree_.Run({"check", "-r", "site"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out,
+            "site/Index.htm:1:42: case: Style/Main.CSS -> Style/Main.css\n"
+            "site/Index.htm:2:36: case: scripts/menu.js -> Scripts/Menu.js\n"
+            "site/Index.htm:3:31: case: images/BG.gif -> Images/BG.gif\n"
+            "site/Index.htm:4:33: case: images/logo-over.GIF -> Images/Logo-Over.gif\n"
+            "site/Index.htm:5:10: case: images/logo.gif -> Images/Logo.gif\n"
+            "site/Index.htm:5:36: case: images/Stone&amp;Metals.JPG -> "
+            "Images/Stone&amp;Metals.jpg\n"
+            "site/Index.htm:7:23: case: /INC/top.htm -> /inc/top.htm\n"
+            "site/Index.htm:8:10: case: \"Pages/about.htm\\n\" -> \"Pages/About.htm\\n\"\n"
+            "site/Index.htm:10:31: case: images/Pic1.gif -> Images/pic1.gif\n"
+            "site/Pages/About.htm:1:14: case: ../Scripts/menu.js -> ../Scripts/Menu.js\n"
+            "site/Pages/About.htm:1:51: case: ../index.htm -> ../Index.htm\n"
+            "site/Style/Main.css:1:24: case: ../Images/bg.GIF -> ../Images/BG.gif\n"
+            "site/Style/Main.css:2:10: case: print.CSS -> print.css\n"
+            // The menu runs in the root's page and in Pages/: its relative links
+            // reach an entry (ignoring case) from one and nothing from the other.
+            "site/Scripts/Menu.js:1:23: pages-disagree: index.htm -> Index.htm\n"
+            "site/Scripts/Menu.js:2:25: pages-disagree: images/logo-over.gif -> "
+            "Images/Logo-Over.gif\n");
+  EXPECT_EQ(run.err,
+            "6 files, 15 links checked: 13 case, 0 ambiguous, 0 missing, 0 outside, 0 backslash, "
+            "2 pages-disagree\n");
+  const CliRun json = tree_.Run({"check", "--format=json", "site/Style/Main.css"});
+  EXPECT_NE(json.out.find("\"kind\":\"case\",\"in\":\"css-import\",\"link\":\"print.CSS\""),
+            std::string::npos)
+      << json.out;
+}
+
+TEST_F(CliLegacySite, FixRespellsEveryFormInItsOwnForm) {
+  const CliRun fix = tree_.Run({"check", "--fix", "-r", "site"});
+  EXPECT_EQ(fix.exitCode, 1) << "the scripts' disagreements are left";
+  EXPECT_NE(fix.err.find("; 15 links in 4 files fixed\n"), std::string::npos) << fix.err;
+  EXPECT_EQ(tree_.Read("site/Index.htm"),
+            "<HTML><HEAD><LINK REL=stylesheet HREF = \"Style/Main.css\">\n"
+            "<script language=\"JavaScript\" src=\"Scripts/Menu.js\"></script>\n"
+            "<style>body { background: url(Images/BG.gif) }</style></HEAD>\n"
+            "<BODY onLoad=\"MM_preloadImages('Images/Logo-Over.gif')\">\n"
+            "<IMG SRC=Images/Logo.gif><img src=\"Images/Stone&amp;Metals.jpg\">\n"
+            "<!-- <a href=\"Old/Gone.htm\">old</a> -->\n"
+            "<!--#include virtual=\"/inc/top.htm\" -->\n"
+            "<a href=\"Pages/About.htm\n\">about</a>\n"
+            "<script>var pics = new Array('Images/pic1.gif', 'images/pic' + n + '.gif');</script>\n"
+            "</BODY></HTML>\n");
+  EXPECT_EQ(tree_.Read("site/Pages/About.htm"),
+            "<script src=\"../Scripts/Menu.js\"></script><a href=../Index.htm>home</a>\n");
+  EXPECT_EQ(tree_.Read("site/Style/Main.css"),
+            "body { background: url(../Images/BG.gif) }\n@import \"print.css\";\n");
+  EXPECT_EQ(tree_.Read("site/Scripts/Menu.js"),
+            "menu.addItem(\"Home\", \"Index.htm\", \"\");\n"
+            "MM_swapImage('Logo','','Images/Logo-Over.gif',1);\n");
+  EXPECT_EQ(tree_.Read("site/_vti_cnf/Index.htm"), "<a href=\"NOWHERE.htm\">\n");
+  const CliRun after = tree_.Run({"check", "-r", "site"});
+  EXPECT_EQ(after.out.find(": case: "), std::string::npos) << after.out;
+}
+
+// A link out of the site is never followed by default, and never written
+// through even with -L; a link met on a reference's way is named, not guessed at.
+TEST_F(CliLegacySite, LinksOutOfTheSiteAreNeitherEnteredNorWritten) {
+  tree_.AddFolder("victim");
+  const std::string victim = "<a href=\"PAGE.htm\">me</a>\n";
+  tree_.AddFile("victim/page.htm", victim);
+  ASSERT_TRUE(tree_.AddFolderLink("site/evil", "victim"));
+  tree_.AddFile("site/Pages/Out.htm", "<a href=\"../evil/page.htm\">x</a>\n");
+
+  const CliRun plain = tree_.Run({"check", "--fix", "-r", "site"});
+  EXPECT_EQ(plain.out.find("evil"), std::string::npos) << plain.out;
+  EXPECT_NE(plain.err.find("quellor-cli: site/evil: symbolic link, not followed; links into it "
+                           "are not checked\n"),
+            std::string::npos)
+      << plain.err;
+  EXPECT_EQ(tree_.Read("victim/page.htm"), victim);
+
+  const CliRun follow = tree_.Run({"check", "--fix", "-L", "-r", "site"});
+  EXPECT_NE(follow.out.find("site/evil/page.htm:1:10: case: PAGE.htm -> page.htm\n"),
+            std::string::npos)
+      << follow.out;
+  EXPECT_NE(follow.err.find("site/evil/page.htm: behind a symbolic link: checked, not fixed\n"),
+            std::string::npos)
+      << follow.err;
+  EXPECT_EQ(tree_.Read("victim/page.htm"), victim) << "a write behind a link";
+  EXPECT_EQ(follow.exitCode, 1);
+}
+
 class CliRename : public CliCheck {};
 
 TEST_F(CliRename, PlansChildrenBeforeTheirFolderAndRefusesCollisions) {
@@ -269,7 +404,8 @@ TEST_F(CliRename, LoweredLinksAndNamesLeaveNothingToFind) {
     EXPECT_EQ(after.exitCode, 0) << after.out;
     EXPECT_EQ(after.out, "");
     EXPECT_EQ(after.err,
-              "3 files, 4 links checked: 0 case, 0 ambiguous, 0 missing, 0 outside, 0 backslash\n");
+              "3 files, 4 links checked: 0 case, 0 ambiguous, 0 missing, 0 outside, 0 backslash, "
+              "0 pages-disagree\n");
   }
 }
 

@@ -109,9 +109,9 @@ TEST(OptionParsing, EachModesOwnOptionsAreUnknownToTheOthers) {
     const char* owner;
     const char* refused;  // as the other modes name it
   } cases[] = {
-      {"-L", "conversion", "-L"},         {"-0nj2", "conversion", "-0"},
-      {"--list", "conversion", "--list"}, {"--fix", "check", "--fix"},
-      {"--root=.", "check", "--root=."},  {"--format=json", "check", "--format=json"},
+      {"--backup", "conversion", "--backup"}, {"-0nj2", "conversion", "-0"},
+      {"--list", "conversion", "--list"},     {"--fix", "check", "--fix"},
+      {"--root=.", "check", "--root=."},      {"--format=json", "check", "--format=json"},
   };
   for (const auto& c : cases) {
     for (const Mode& mode : kModes) {

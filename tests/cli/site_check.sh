@@ -14,7 +14,8 @@ fail() { echo "FAILED: $*"; failed=1; }
 
 site=$dir/site
 mkdir -p "$site/Pages/Sub" "$site/twins"
-printf '<a href="pages/about.htm">a</a> <img src="Pages/Sub/LOGO.gif">\n<a href="Twins/a.HTM">t</a> <a href="none.htm">n</a> <a href="http://X.COM/">x</a>\n' >"$site/Index.htm"
+printf '<a href="pages/about.htm">a</a> <img src="Pages/Sub/LOGO.gif">\n<a href="Twins/a.HTM">t</a> <a href="none.htm">n</a> <a href="http://X.COM/">x</a>\n<IMG SRC=pages/sub/logo.gif onmouseover="swap(&#39;Pages/Sub/logo.GIF&#39;)"><!-- <a href="gone.htm"> -->\n' >"$site/Index.htm"
+printf 'a { background: url(LOGO.gif) }\n' >"$site/Pages/Sub/Style.css"
 printf '<a href="../index.htm#Top">home</a> <a href="Sub\\Logo.GIF">l</a> <a href="../../Up.htm">u</a>\n' >"$site/Pages/About.htm"
 printf 'GIF89a' >"$site/Pages/Sub/Logo.GIF"
 printf 'x' >"$site/twins/A.htm"
@@ -25,11 +26,14 @@ site/Index.htm:1:10: case: pages/about.htm -> Pages/About.htm
 site/Index.htm:1:43: case: Pages/Sub/LOGO.gif -> Pages/Sub/Logo.GIF
 site/Index.htm:2:10: ambiguous: Twins/a.HTM
 site/Index.htm:2:38: missing: none.htm
+site/Index.htm:3:10: case: pages/sub/logo.gif -> Pages/Sub/Logo.GIF
+site/Index.htm:3:52: case: Pages/Sub/logo.GIF -> Pages/Sub/Logo.GIF
 site/Pages/About.htm:1:10: case: ../index.htm#Top -> ../Index.htm#Top
 site/Pages/About.htm:1:46: backslash: Sub\Logo.GIF
 site/Pages/About.htm:1:75: outside: ../../Up.htm
+site/Pages/Sub/Style.css:1:21: case: LOGO.gif -> Logo.GIF
 END
-summary='4 files, 7 links checked: 3 case, 1 ambiguous, 1 missing, 1 outside, 1 backslash'
+summary='5 files, 10 links checked: 6 case, 1 ambiguous, 1 missing, 1 outside, 1 backslash, 0 pages-disagree'
 
 run() { (cd "$dir" && $runner "$exe" "$@"); }
 
@@ -41,9 +45,22 @@ tr -d '\r' <"$dir/raw" | sed ':a; s|^\([^:]*\)\\|\1/|; ta' >"$dir/out"
 cmp -s "$dir/expected" "$dir/out" || fail "findings differ: $(diff "$dir/expected" "$dir/out")"
 [ "$(tr -d '\r' <"$dir/err")" = "$summary" ] || fail "summary: $(cat "$dir/err")"
 
-# --fix, then no case is left.
+# A link out of the site: never entered by --fix, and never written through,
+# even with -L (Wine shows a Linux link as a reparse point).
+mkdir "$dir/victim"
+printf '<a href="PAGE.htm">me</a>\n' >"$dir/victim/page.htm"
+cp "$dir/victim/page.htm" "$dir/victim.orig"
+ln -s ../victim "$site/evil"
+for follow in "" -L; do
+  run check --fix $follow -r site >"$dir/out" 2>"$dir/err"
+  cmp -s "$dir/victim/page.htm" "$dir/victim.orig" || fail "check --fix $follow wrote behind a link"
+done
+rm "$site/evil"
+
+# --fix, then no case is left; the entity stays an entity.
 run check --fix -r site >/dev/null 2>&1
 run check -r site 2>/dev/null | grep -q ': case: ' && fail "case findings left after --fix"
+grep -q "swap(&#39;Pages/Sub/Logo.GIF&#39;)" "$site/Index.htm" || fail "entities not kept: $(cat "$site/Index.htm")"
 
 # Names: case-only renames work and the twins are both kept.
 run rename -r site >/dev/null 2>"$dir/rename.err"

@@ -426,4 +426,84 @@ HUP 129 -j1 1 fsync
 INT 130 -j3 3 syncfs
 TABLE
 
+# --- check --fix: the same containment and interruptions -------------------------
+# Each page links to itself miscased, so --fix rewrites it.
+selflink='<a href="PAGE.htm">'
+selffixed='<a href="page.htm">'
+new_fix_site() {
+  rm -rf "$work/site" "$work/outside" "$work/private"
+  mkdir -p "$work/site/sub" "$work/outside"
+  mkdir -m 700 "$work/private"
+  for file in site/sub/page.htm outside/page.htm private/page.htm; do
+    printf '%s' "$selflink" >"$work/$file"
+  done
+}
+
+# A folder swapped for a link while its file is in hand: the write stays in the
+# folder that was listed. Swapped before its folder is reached: the link is
+# refused, and nothing behind it is written.
+new_fix_site
+held flistxattr 2 check --fix -r "$work/site"
+wait_until_held
+mv "$work/site/sub" "$work/site/moved"
+ln -s ../private "$work/site/sub"
+finish_held
+check "check --fix, swap in hand: the root-only folder's file is untouched" \
+  holds "$work/private/page.htm" "$selflink"
+expect_only "$work/private" page.htm
+check "check --fix, swap in hand: the file that was listed is fixed" \
+  holds "$work/site/moved/page.htm" "$selffixed"
+
+new_fix_site
+printf '%s' "$selflink" >"$work/site/page.htm"  # fixed first, while sub waits
+held flistxattr 2 check --fix -r "$work/site"
+wait_until_held
+mv "$work/site/sub" "$work/site/moved"
+ln -s ../private "$work/site/sub"
+finish_held
+check "check --fix, swap before its folder: fails" status_is 1
+check "check --fix, swap before its folder: the link is named" said "sub/page.htm: symbolic link"
+check "check --fix, swap before its folder: nothing behind the link is written" \
+  holds "$work/private/page.htm" "$selflink"
+check "check --fix, swap before its folder: the first page is fixed" \
+  holds "$work/site/page.htm" "$selffixed"
+
+# A link out of the tree is not entered, and with -L is read but never written.
+for follow in "" -L; do
+  new_fix_site
+  ln -s ../outside "$work/site/evil"
+  run check --fix $follow -r "$work/site"
+  check "check --fix $follow: the folder behind a link is untouched" \
+    holds "$work/outside/page.htm" "$selflink"
+  check "check --fix $follow: the site's own page is fixed" holds "$work/site/sub/page.htm" "$selffixed"
+  check "check --fix $follow: the link stays a link" test -L "$work/site/evil"
+done
+check "check --fix -L: says why the page behind the link is not fixed" \
+  said "evil/page.htm: behind a symbolic link: checked, not fixed"
+
+# A link into a folder that cannot be listed names that folder; it is not "missing".
+new_fix_site
+printf '<a href="closed/x.htm">' >"$work/site/index.htm"
+mkdir -m 000 "$work/site/closed"
+chown -R nobody:"$group" "$work/site"
+run_as_nobody check "$work/site"
+check "an unlistable folder behind a link fails the check" status_is 1
+check "... and is named, with the reason" said "site/closed: folder cannot be listed (Permission denied)"
+check "... and its link is not called missing" not_grep ": missing: " "$work/out"
+
+# SIGINT while a fix is flushed: the file in hand is finished, no other is
+# started, no temporary stays, the summary so far is printed, exit 130.
+new_fix_site
+for name in a b c; do printf '<a href="%s.HTM">' "${name^^}" >"$work/site/$name.htm"; done
+held fsync 2 check --fix "$work/site"
+wait_until_held
+kill -s INT $(cat "/proc/$held_pid/task/$held_pid/children")  # the CLI, not strace
+finish_held
+check "check --fix, SIGINT: exit 130" status_is 130
+check "check --fix, SIGINT: the summary so far" said "; 1 links in 1 files fixed"
+check "check --fix, SIGINT: says it was interrupted" said "interrupted by signal 2"
+check "check --fix, SIGINT: no temporary file" no_temporary "$work/site"
+check "check --fix, SIGINT: the file in hand was finished, the others untouched" \
+  [ "$(cat "$work/site"/*.htm)" = '<a href="a.htm"><a href="B.HTM"><a href="C.HTM">' ]
+
 finish

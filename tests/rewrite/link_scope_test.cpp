@@ -37,11 +37,21 @@ TEST(LinkScope, LocalLowersOnlySitePathsBeforeQueryAndFragment) {
       {R"(addItem("X", "Pages/A.HTM#B", "Y"))", R"(addItem("X", "pages/a.htm#B", "Y"))"},
       {R"(addItem("X", "HTTP://A.COM/", "Y"))", R"(addItem("X", "HTTP://A.COM/", "Y"))"},
       {R"(addItem("X", Base + "A.HTM", "Y"))", R"(addItem("X", Base + "A.HTM", "Y"))"},
+      // Script code that the keyword scan takes for a value: a quote of either
+      // kind, a concatenation, a template or server code is no path.
+      {R"(document.write('<script src="' + gaJsHost + 'Google.JS">');)",
+       R"(document.write('<script src="' + gaJsHost + 'Google.JS">');)"},
+      {R"(x.src='" + opts.iframeSrc + "';)", R"(x.src='" + opts.iframeSrc + "';)"},
+      {R"(src="It's.GIF" href='Say "Hi".HTM')", R"(src="It's.GIF" href='Say "Hi".HTM')"},
+      {"src=\"${Base}/A.GIF\" href=\"A{{B}}.HTM\" href=\"<%=Root%>/A.HTM\"",
+       "src=\"${Base}/A.GIF\" href=\"A{{B}}.HTM\" href=\"<%=Root%>/A.HTM\""},
       // The closing marks a text lacks are still added, as with --links=all, and a
-      // NUL before the closing quote still makes the value run to the end.
+      // NUL before the closing quote still makes the value run to the end (where,
+      // holding the later quotes, it is no path and keeps its bytes).
       {R"(href="A.HTM)", R"(href="a.htm")"},
       {"addItem(X", "addItem(X,,"},
-      {"href=\"A\0B\"\0href=\"C\""_b, "href=\"a\0b\"\0href=\"c\"\""_b},
+      {"href=\"A\0B\"\0href=\"C\""_b, "href=\"A\0B\"\0href=\"C\"\""_b},
+      {"href=\"A\0B"_b, "href=\"a\0b\""_b},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Local(c.input), c.expected) << ::testing::PrintToString(c.input);
