@@ -1,9 +1,11 @@
 // Both servers match a redirect against the request's path after they have
 // decoded its %XX escapes, so the rules name the raw bytes of the old names,
-// written in a way each configuration reader takes literally, and send the new
-// path escaped, since a Location header carries a URL.
+// written in a way each configuration reader takes literally; the new path
+// goes out escaped, since a Location header carries a URL.
 
 #include "cli/redirect_rules.h"
+
+#include <algorithm>
 
 namespace quellor {
 namespace {
@@ -15,28 +17,9 @@ bool IsUnreserved(unsigned char c) {
          c == '.' || c == '_' || c == '~';
 }
 
-// A regular expression that matches exactly these bytes: letters, digits, '/',
-// '-' and '_' as they are, '.' escaped, every other byte as \xHH, so that no
-// quote, space or non-ASCII byte reaches Apache's reader of the line.
-std::string LiteralPattern(std::string_view bytes) {
-  std::string pattern;
-  for (const char ch : bytes) {
-    const auto c = static_cast<unsigned char>(ch);
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
-        c == '-' || c == '_') {
-      pattern += ch;
-    } else if (c == '.') {
-      pattern += "\\.";
-    } else {
-      pattern += "\\x";
-      pattern += kHex[c >> 4];
-      pattern += kHex[c & 15];
-    }
-  }
-  return pattern;
-}
+// Apache's reader of a quoted argument takes every byte literally but \".
+std::string ApacheQuoted(std::string_view bytes) { return "\"" + std::string(bytes) + "\""; }
 
-// nginx reads a quoted string with \" and \\ as the only escapes it needs.
 std::string NginxQuoted(std::string_view bytes) {
   std::string quoted = "\"";
   for (const char c : bytes) {
@@ -46,20 +29,25 @@ std::string NginxQuoted(std::string_view bytes) {
   return quoted + "\"";
 }
 
-// Names with control bytes cannot be written into either configuration safely.
-bool HasControlBytes(std::string_view bytes) {
-  for (const char c : bytes) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+// Names with control bytes cannot be written into either configuration
+// safely, nor a name with a quote or a backslash into Apache's.
+bool CannotBeWritten(RedirectFormat format, const MovedUrl& url) {
+  for (const std::string* path : {&url.from, &url.to}) {
+    for (const char c : *path) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+      if (format == RedirectFormat::kApache && (c == '"' || c == '\\')) return true;
+    }
   }
   return false;
 }
 
+// Redirect (not RedirectMatch, whose target Apache escapes again and cuts at a
+// '#') compares the path and its folders' prefixes: the folder's rule comes
+// after the rules of its entries and sends whatever else lies inside it, the
+// entries we did not list included, to the same place in the new folder.
 void AppendApache(std::string& out, const std::string& base, const MovedUrl& url) {
-  out += "RedirectMatch 301 ^";
-  out += LiteralPattern(base + url.from);
-  out += url.isFolder ? "/?$ " : "$ ";
-  out += EscapeUrlPath(base + url.to);
-  out += url.isFolder ? "/\n" : "\n";
+  out += "Redirect permanent " + ApacheQuoted(base + url.from) + " " +
+         ApacheQuoted(EscapeUrlPath(base + url.to)) + "\n";
 }
 
 void AppendNginx(std::string& out, const std::string& base, const MovedUrl& url) {
@@ -99,9 +87,16 @@ std::string RedirectRules(RedirectFormat format, const std::string& urlBase,
   std::string out = format == RedirectFormat::kApache
                         ? "# quellor-cli rename: old URLs to their new names (mod_alias)\n"
                         : "# quellor-cli rename: old URLs to their new names\n";
-  for (const MovedUrl& url : moved) {
-    if (HasControlBytes(url.from) || HasControlBytes(url.to)) {
-      out += "# not written: a name with a control character\n";
+  std::vector<MovedUrl> ordered = moved;
+  if (format == RedirectFormat::kApache) {
+    // Longer paths first: with prefixes, the first matching rule wins.
+    std::stable_sort(ordered.begin(), ordered.end(), [](const MovedUrl& a, const MovedUrl& b) {
+      return a.from.size() > b.from.size();
+    });
+  }
+  for (const MovedUrl& url : ordered) {
+    if (CannotBeWritten(format, url)) {
+      out += "# not written: a name with a control character, a quote or a backslash\n";
       continue;
     }
     if (format == RedirectFormat::kApache) {

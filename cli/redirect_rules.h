@@ -11,7 +11,7 @@
 namespace quellor {
 
 enum class RedirectFormat {
-  kApache,  // RedirectMatch lines, for the site root's .htaccess or its <Directory>
+  kApache,  // Redirect permanent lines, for the site root's .htaccess or its <Directory>
   kNginx,   // exact-match location blocks, for the site's server block
 };
 
@@ -27,8 +27,9 @@ struct MovedUrl {
 };
 
 // urlBase: the URL path the site is served under, starting and ending with '/'.
-// Each rule matches the decoded path of a request exactly as the server sees
-// it, and answers 301 with the new path %-escaped, the query string kept.
+// Each rule matches the decoded path of a request as the server sees it (nginx
+// exactly; Apache the path and what lies below it) and answers 301 with the
+// new path %-escaped, the query string kept.
 std::string RedirectRules(RedirectFormat format, const std::string& urlBase,
                           const std::vector<MovedUrl>& moved);
 

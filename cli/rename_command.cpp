@@ -296,9 +296,7 @@ class SiteRename {
               entry.hasAlias ? TakeOverAlias(*folder.handle, entry.name, entry.newName)
                              : RenameCaseOnly(*folder.handle, entry.name, entry.newName);
           if (failure) {
-            Fail(entry, IsNameTaken(failure) ? entry.newName + " appeared meanwhile"
-                                             : "cannot rename to " + entry.newName + ": " +
-                                                   DescribeFailure(failure));
+            Fail(entry, FinishFailure(entry, failure));
           } else {
             entry.what = Disposition::kRenamed;
             ++tally_.renamed;
@@ -308,6 +306,15 @@ class SiteRename {
         if (entry.what == Disposition::kFailed) ReportProblem(folder.path + entry.name, entry.why);
       }
     });
+  }
+
+  static std::string FinishFailure(const TreeEntry& entry, const FileFailure& failure) {
+    if (IsNameTaken(failure)) return "not renamed: " + entry.newName + " appeared meanwhile";
+    if (failure.problem == FileProblem::kChanged) {
+      return "not renamed: another program put its own entry at " + entry.newName +
+             " meanwhile; both are left as they are";
+    }
+    return "cannot rename to " + entry.newName + ": " + DescribeFailure(failure);
   }
 
   void Fail(TreeEntry& entry, const std::string& why) {

@@ -1,12 +1,14 @@
 // For now the references are the values the passes and the check look at
-// (href=, src=, addItem(), and the computed names are string literals followed
-// by a '+', wherever they stand: a literal that is no path names nothing, and
-// one that is holds back more rather than less.
+// (href=, src=, addItem() and the style sheets' url(...) and @import "...",
+// which a rename must not break either; the computed names are string
+// literals followed by a '+', wherever they stand: a literal that is no path
+// names nothing, and one that is holds back more rather than less.
 
 #include "cli/rename_references.h"
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "links/link_scan.h"
 
@@ -83,6 +85,39 @@ std::vector<ComputedName> FindComputedNames(std::string_view text) {
   return computed;
 }
 
+// The value of url(...) or @import "..." starting at text[at]: inside its
+// quotes, or between the parentheses without the blanks around it.
+std::optional<ByteRange> StyleValueAt(std::string_view text, std::size_t at) {
+  at = SkipBlanks(text, at);
+  if (at >= text.size()) return std::nullopt;
+  if (text[at] == '\'' || text[at] == '"') {
+    const std::size_t close = ClosingQuote(text, at);
+    if (close == std::string_view::npos) return std::nullopt;
+    return ByteRange{at + 1, close};
+  }
+  std::size_t end = at;
+  while (end < text.size() && text[end] != ')' && text[end] != ';' && text[end] != '\n') ++end;
+  if (end == text.size() || text[end] != ')') return std::nullopt;
+  std::size_t last = end;
+  while (last > at && (text[last - 1] == ' ' || text[last - 1] == '\t')) --last;
+  return ByteRange{at, last};
+}
+
+std::vector<ByteRange> FindStyleValues(std::string_view text) {
+  std::vector<ByteRange> values;
+  for (const std::string_view keyword : {std::string_view("url("), std::string_view("@import")}) {
+    for (std::size_t at = text.find(keyword); at != std::string_view::npos;
+         at = text.find(keyword, at + 1)) {
+      std::size_t start = at + keyword.size();
+      // @import url(...) is the url( one.
+      if (keyword == "@import" && text.substr(SkipBlanks(text, start), 4) == "url(") continue;
+      if (const std::optional<ByteRange> value = StyleValueAt(text, start))
+        values.push_back(*value);
+    }
+  }
+  return values;
+}
+
 }  // namespace
 
 bool MayHoldReferences(std::string_view fileName) {
@@ -93,7 +128,16 @@ bool MayHoldReferences(std::string_view fileName) {
 
 TextReferences FindReferences(std::string_view text) {
   TextReferences found;
-  for (const ByteRange& range : FindLinkValues(text)) {
+  std::vector<ByteRange> values = FindLinkValues(text);
+  const std::vector<ByteRange> style = FindStyleValues(text);
+  values.insert(values.end(), style.begin(), style.end());
+  std::sort(values.begin(), values.end(),
+            [](const ByteRange& a, const ByteRange& b) { return a.from < b.from; });
+  // A value inside another (url( in a quoted attribute's value) is taken once.
+  std::size_t end = 0;
+  for (const ByteRange& range : values) {
+    if (range.from < end) continue;
+    end = range.to;
     std::optional<LinkPath> path = ParseLinkPath(text.substr(range.from, range.to - range.from));
     if (path && !path->segments.empty()) found.references.push_back({range, std::move(*path)});
   }

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# rename -r over a site that another user changes under it, as root: a folder
+# swapped for a link while the run holds it, links out of the tree, another
+# program's entry put where our alias was, and another run's temporary files.
+# Nothing outside the site changes, links are renamed and never followed, and
+# nothing of the other program's is lost. The swaps are made deterministic by
+# holding the CLI in a system call (strace delay injection).
+# Usage: containment.sh QUELLOR-CLI
+set -u
+cli=$1
+here=$(cd "$(dirname "$0")" && pwd)
+[ "$(id -u)" = 0 ] || { echo "needs root: skipped"; exit 77; }
+[ "$(uname -m)" = x86_64 ] || { echo "system call numbers known for x86_64 only: skipped"; exit 77; }
+command -v strace >/dev/null || { echo "strace is missing: skipped"; exit 77; }
+strace -f -o /dev/null true 2>/dev/null || { echo "strace cannot trace here: skipped"; exit 77; }
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+check() {  # check DESCRIPTION CONDITION...
+  local what=$1
+  shift
+  if "$@"; then echo "ok: $what"; else
+    echo "FAIL: $what"
+    failures=$((failures + 1))
+  fi
+}
+said() { grep -q -- "$1" "$work/err"; }
+outside_untouched() { [ "$(cd "$work/outside" && find . -printf '%p %s\n' | sort)" = "$outside_before" ]; }
+oracle_clean() { python3 "$here/links_oracle.py" "$work/site" >"$work/oracle" || { grep broken "$work/oracle"; false; }; }
+
+new_site() {
+  rm -rf "$work/site" "$work/outside" "$work/moved"
+  mkdir -p "$work/site/Sub" "$work/outside/Inner"
+  printf 'x' >"$work/outside/Inner.HTM"
+  printf 'x' >"$work/outside/Inner/Deep.HTM"
+  printf '<a href="Sub/Page.HTM">p</a> <a href="Out/Inner.HTM">o</a>\n' >"$work/site/Index.HTM"
+  printf '<a href="../Index.HTM">home</a>\n' >"$work/site/Sub/Page.HTM"
+  ln -s ../outside "$work/site/Out"
+  ln -s ../outside/Inner.HTM "$work/site/File.HTM"
+  outside_before=$(cd "$work/outside" && find . -printf '%p %s\n' | sort)
+}
+# held CALL WHEN ARGS...: the CLI stopped for 3 s at that call, in the
+# background; returns once it is held there (a task of it in that call).
+declare -A call_number=([getdents64]=217 [symlinkat]=266 [renameat2]=316)
+held() {
+  local call=$1 when=$2
+  shift 2
+  strace -f -o /dev/null "${trace_filter[@]}" -e inject="$call:delay_enter=3000000:when=$when" \
+    "$cli" "$@" >"$work/out" 2>"$work/err" &
+  held_pid=$!
+  local pid task
+  for _ in $(seq 200); do
+    for pid in $(cat "/proc/$held_pid/task/$held_pid/children" 2>/dev/null); do
+      for task in /proc/"$pid"/task/*; do
+        [ "$(cut -d' ' -f1 "$task/syscall" 2>/dev/null)" = "${call_number[$call]}" ] && return 0
+      done
+    done
+    sleep 0.02
+  done
+  echo "FAIL: the CLI was never held at $call"
+  failures=$((failures + 1))
+}
+trace_filter=()
+
+# --- Links out of the tree -------------------------------------------------------
+new_site
+"$cli" rename -r "$work/site" >"$work/out" 2>"$work/err"
+check "a site with links out of it renames" [ "$?" = 0 ]
+check "links are renamed and stay links" test -L "$work/site/out" -a -L "$work/site/file.htm"
+check "... and the tree behind them is untouched" outside_untouched
+check "references through a renamed link follow it" oracle_clean
+
+# --- A folder swapped for a link ------------------------------------------------
+# While the root is listed (the first getdents64), and once every folder is
+# open and the aliases are being made (the first symlinkat).
+for hold in getdents64:1 symlinkat:1; do
+  new_site
+  held "${hold%%:*}" "${hold##*:}" rename -r "$work/site"
+  mv "$work/site/Sub" "$work/moved"
+  ln -s ../outside "$work/site/Sub"
+  wait "$held_pid"
+  check "swap during ${hold%%:*}: nothing outside changes" outside_untouched
+  check "swap during ${hold%%:*}: the swapped-in link is a link still" \
+    test -L "$work/site/Sub" -o -L "$work/site/sub"
+done
+
+# --- Another program's entry where our alias was, just before the swap ----------
+# In a site whose one entry to rename is Sub, the root's renameat2 calls are
+# the alias's move into place, the page's update, and then the swap.
+new_site
+rm -rf "$work/site"/* && mkdir "$work/site/Sub"
+printf '<a href="Sub/page.htm">p</a>\n' >"$work/site/index.htm"
+printf 'x' >"$work/site/Sub/page.htm"
+trace_filter=(-P "$work/site")
+held renameat2 3 rename -r "$work/site"
+trace_filter=()
+rm "$work/site/sub"
+mkdir "$work/site/sub"
+printf 'theirs' >"$work/site/sub/mine.txt"
+wait "$held_pid"
+status=$?
+check "an alias replaced meanwhile fails the run" [ "$status" = 1 ]
+check "... and says so" said "site/Sub: not renamed: another program put its own entry at sub"
+check "the other program's folder stays, with its file" [ "$(cat "$work/site/sub/mine.txt")" = theirs ]
+check "our folder keeps its name and page" [ -f "$work/site/Sub/page.htm" ]
+
+# --- Temporary files of other runs -----------------------------------------------
+new_site
+printf 'half' >"$work/site/.Page.HTM.quellor-99-1.tmp"
+mkdir "$work/site/.Dir.quellor-99-2.tmp"
+"$cli" rename -r "$work/site" >"$work/out" 2>"$work/err"
+check "another run's temporary file is left as it is" [ "$(cat "$work/site/.Page.HTM.quellor-99-1.tmp")" = half ]
+check "... and its temporary folder" test -d "$work/site/.Dir.quellor-99-2.tmp"
+
+if [ "$failures" != 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all checks passed"

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# rename killed outright (SIGKILL from strace at the Nth call of each kind of
+# step: the alias made, renames, removals, page flushes) and run again. After
+# every kill and after every rerun an oracle that shares no code with
+# quellor-cli finds every reference of the site resolving exactly; the rerun
+# leaves the names the run should have given and no alias of ours behind.
+# Usage: kill.sh QUELLOR-CLI
+set -u
+cli=$1
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/fixture.sh"
+command -v strace >/dev/null || { echo "strace is missing: skipped"; exit 77; }
+strace -f -o /dev/null true 2>/dev/null || { echo "strace cannot trace here: skipped"; exit 77; }
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+kills=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+oracle() { python3 "$here/links_oracle.py" "$@" >"$work/oracle" 2>&1; }
+
+make_site "$work/model"
+oracle "$work/model" || fail "the fixture itself has broken references: $(grep broken "$work/oracle")"
+
+for call in symlinkat renameat2 unlinkat syncfs fsync; do
+  for n in 1 2 3 5 8 13 21; do
+    rm -rf "$work/site"
+    cp -a "$work/model" "$work/site"
+    # The shell's own "Killed" line goes where nobody reads it.
+    status=$( (strace -f -o /dev/null -e inject="$call:signal=SIGKILL:when=$n" \
+      "$cli" rename -r "$work/site" >/dev/null 2>"$work/err"; echo $?) 2>/dev/null)
+    # Past the last call of that kind the run ends by itself: nothing more to try.
+    [ "$status" = 137 ] || break
+    kills=$((kills + 1))
+    oracle "$work/site" || fail "killed at $call #$n: $(grep -v ': exact$' "$work/oracle")"
+    "$cli" rename -r "$work/site" >/dev/null 2>"$work/err"
+    oracle --marked "$work/site" ||
+      fail "rerun after $call #$n: $(grep -v ': exact$' "$work/oracle")"
+    (cd "$work/site" && find . ! -name '*.quellor-*.tmp' | LC_ALL=C sort) >"$work/names"
+    renamed_names | LC_ALL=C sort | cmp -s - "$work/names" ||
+      fail "rerun after $call #$n left other names: $(renamed_names | LC_ALL=C sort | diff - "$work/names")"
+  done
+done
+[ "$kills" -ge 12 ] || fail "only $kills kill points were reached"
+echo "$kills kill points tried"
+[ "$failures" = 0 ] && echo "all checks passed"
+exit "$((failures != 0))"
