@@ -24,6 +24,7 @@
 #include "cli/rename_options.h"
 #include "cli/rename_plan.h"
 #include "cli/rename_tree.h"
+#include "cli/standard_streams.h"
 #include "files/file_update.h"
 #include "files/rename_entry.h"
 #include "rewrite/text_primitives.h"
@@ -414,6 +415,7 @@ int RunRenameCommand(const std::vector<std::string>& args) {
       // The renames are done: their rules must not be lost with the file.
       if (!rulesWritten) std::fwrite(rules.data(), 1, rules.size(), stdout);
     } else {
+      UseBinaryStandardOutput();  // a configuration file, with the server's own line ends
       rulesWritten = std::fwrite(rules.data(), 1, rules.size(), stdout) == rules.size();
     }
   }
