@@ -11,20 +11,7 @@ cli=$1
 here=$(cd "$(dirname "$0")" && pwd)
 [ "$(id -u)" = 0 ] || { echo "needs root: skipped"; exit 77; }
 [ "$(uname -m)" = x86_64 ] || { echo "system call numbers known for x86_64 only: skipped"; exit 77; }
-command -v strace >/dev/null || { echo "strace is missing: skipped"; exit 77; }
-strace -f -o /dev/null true 2>/dev/null || { echo "strace cannot trace here: skipped"; exit 77; }
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-check() {  # check DESCRIPTION CONDITION...
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else
-    echo "FAIL: $what"
-    failures=$((failures + 1))
-  fi
-}
+. "$here/strace_lib.sh"
 said() { grep -q -- "$1" "$work/err"; }
 outside_untouched() { [ "$(cd "$work/outside" && find . -printf '%p %s\n' | sort)" = "$outside_before" ]; }
 oracle_clean() { python3 "$here/links_oracle.py" "$work/site" >"$work/oracle" || { grep broken "$work/oracle"; false; }; }
@@ -58,18 +45,17 @@ held() {
     done
     sleep 0.02
   done
-  echo "FAIL: the CLI was never held at $call"
-  failures=$((failures + 1))
+  fail "the CLI was never held at $call"
 }
 trace_filter=()
 
 # --- Links out of the tree -------------------------------------------------------
 new_site
 "$cli" rename -r "$work/site" >"$work/out" 2>"$work/err"
-check "a site with links out of it renames" [ "$?" = 0 ]
-check "links are renamed and stay links" test -L "$work/site/out" -a -L "$work/site/file.htm"
-check "... and the tree behind them is untouched" outside_untouched
-check "references through a renamed link follow it" oracle_clean
+expect "a site with links out of it renames" [ "$?" = 0 ]
+expect "links are renamed and stay links" test -L "$work/site/out" -a -L "$work/site/file.htm"
+expect "... and the tree behind them is untouched" outside_untouched
+expect "references through a renamed link follow it" oracle_clean
 
 # --- A folder swapped for a link ------------------------------------------------
 # While the root is listed (the first getdents64), and once every folder is
@@ -80,8 +66,8 @@ for hold in getdents64:1 symlinkat:1; do
   mv "$work/site/Sub" "$work/moved"
   ln -s ../outside "$work/site/Sub"
   wait "$held_pid"
-  check "swap during ${hold%%:*}: nothing outside changes" outside_untouched
-  check "swap during ${hold%%:*}: the swapped-in link is a link still" \
+  expect "swap during ${hold%%:*}: nothing outside changes" outside_untouched
+  expect "swap during ${hold%%:*}: the swapped-in link is a link still" \
     test -L "$work/site/Sub" -o -L "$work/site/sub"
 done
 
@@ -100,18 +86,18 @@ mkdir "$work/site/sub"
 printf 'theirs' >"$work/site/sub/mine.txt"
 wait "$held_pid"
 status=$?
-check "an alias replaced meanwhile fails the run" [ "$status" = 1 ]
-check "... and says so" said "site/Sub: not renamed: another program put its own entry at sub"
-check "the other program's folder stays, with its file" [ "$(cat "$work/site/sub/mine.txt")" = theirs ]
-check "our folder keeps its name and page" [ -f "$work/site/Sub/page.htm" ]
+expect "an alias replaced meanwhile fails the run" [ "$status" = 1 ]
+expect "... and says so" said "site/Sub: not renamed: another program put its own entry at sub"
+expect "the other program's folder stays, with its file" [ "$(cat "$work/site/sub/mine.txt")" = theirs ]
+expect "our folder keeps its name and page" [ -f "$work/site/Sub/page.htm" ]
 
 # --- Temporary files of other runs -----------------------------------------------
 new_site
 printf 'half' >"$work/site/.Page.HTM.quellor-99-1.tmp"
 mkdir "$work/site/.Dir.quellor-99-2.tmp"
 "$cli" rename -r "$work/site" >"$work/out" 2>"$work/err"
-check "another run's temporary file is left as it is" [ "$(cat "$work/site/.Page.HTM.quellor-99-1.tmp")" = half ]
-check "... and its temporary folder" test -d "$work/site/.Dir.quellor-99-2.tmp"
+expect "another run's temporary file is left as it is" [ "$(cat "$work/site/.Page.HTM.quellor-99-1.tmp")" = half ]
+expect "... and its temporary folder" test -d "$work/site/.Dir.quellor-99-2.tmp"
 
 if [ "$failures" != 0 ]; then
   echo "$failures check(s) failed"

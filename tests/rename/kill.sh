@@ -9,14 +9,8 @@ set -u
 cli=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/fixture.sh"
-command -v strace >/dev/null || { echo "strace is missing: skipped"; exit 77; }
-strace -f -o /dev/null true 2>/dev/null || { echo "strace cannot trace here: skipped"; exit 77; }
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
+. "$here/strace_lib.sh"
 kills=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 oracle() { python3 "$here/links_oracle.py" "$@" >"$work/oracle" 2>&1; }
 
 make_site "$work/model"

@@ -65,6 +65,28 @@ for line in open(sys.argv[2], 'rb'):
 PY
 }
 
+# config_test_and_serve NAME PORT TEST-COMMAND -- SERVE-COMMAND...: the
+# configuration test passes, and the server started in the background answers
+# every moved URL as it should.
+config_test_and_serve() {
+  local name=$1 port=$2 test_command=$3
+  shift 4
+  if $test_command >"$work/t.out" 2>&1; then echo "ok: $name -t takes the rules"; else
+    fail "$name -t: $(cat "$work/t.out")"
+  fi
+  "$@" >"$work/$name.out" 2>&1 &
+  server_pid=$!
+  if wait_for_port "$port"; then
+    started=1
+    python3 "$here/servers.py" "$port" "$work/moves" || fail "$name: the redirects do not all work"
+  else
+    echo "$name did not start: $(cat "$work/$name.out" "$work"/"$name"-error.log 2>/dev/null)"
+  fi
+  kill "$server_pid" 2>/dev/null
+  wait "$server_pid" 2>/dev/null
+  server_pid=
+}
+
 # --- Apache -------------------------------------------------------------------
 if command -v apache2 >/dev/null && [ -d /usr/lib/apache2/modules ]; then
   rename_site apache "$work/apache-site" "$work/apache-site/.htaccess"
@@ -80,7 +102,7 @@ ServerRoot $work
 ServerName localhost
 Listen 127.0.0.1:$port
 PidFile $work/apache.pid
-ErrorLog $work/apache-error.log
+ErrorLog $work/apache2-error.log
 DefaultRuntimeDir $work
 Mutex file:$work default
 $user_lines
@@ -99,22 +121,8 @@ CONF
   # .htaccess is read per request; apache2 -t reads it only when it is the
   # main configuration's, so the rules are tested there as well.
   { cat "$work/apache.conf"; echo "<Directory \"$work/apache-site\">"; cat "$work/apache-site/.htaccess"; echo "</Directory>"; } >"$work/apache-t.conf"
-  if apache2 -t -f "$work/apache-t.conf" >"$work/t.out" 2>&1; then
-    echo "ok: apache2 -t takes the rules"
-  else
-    fail "apache2 -t: $(cat "$work/t.out")"
-  fi
-  apache2 -f "$work/apache.conf" -DFOREGROUND >"$work/apache.out" 2>&1 &
-  server_pid=$!
-  if wait_for_port "$port"; then
-    started=1
-    python3 "$here/servers.py" "$port" "$work/moves" || fail "apache: the redirects do not all work"
-  else
-    echo "apache2 did not start: $(cat "$work/apache.out" "$work/apache-error.log" 2>/dev/null)"
-  fi
-  kill "$server_pid" 2>/dev/null
-  wait "$server_pid" 2>/dev/null
-  server_pid=
+  config_test_and_serve apache2 "$port" "apache2 -t -f $work/apache-t.conf" -- \
+    apache2 -f "$work/apache.conf" -DFOREGROUND
 else
   echo "apache2 is not installed"
 fi
@@ -147,22 +155,8 @@ http {
   }
 }
 CONF
-  if nginx -t -p "$work" -e "$work/nginx-error.log" -c "$work/nginx.conf" >"$work/t.out" 2>&1; then
-    echo "ok: nginx -t takes the rules"
-  else
-    fail "nginx -t: $(cat "$work/t.out")"
-  fi
-  nginx -p "$work" -e "$work/nginx-error.log" -c "$work/nginx.conf" >"$work/nginx.out" 2>&1 &
-  server_pid=$!
-  if wait_for_port "$port"; then
-    started=1
-    python3 "$here/servers.py" "$port" "$work/moves" || fail "nginx: the redirects do not all work"
-  else
-    echo "nginx did not start: $(cat "$work/nginx.out" "$work/nginx-error.log" 2>/dev/null)"
-  fi
-  kill "$server_pid" 2>/dev/null
-  wait "$server_pid" 2>/dev/null
-  server_pid=
+  local_nginx=(nginx -p "$work" -e "$work/nginx-error.log" -c "$work/nginx.conf")
+  config_test_and_serve nginx "$port" "${local_nginx[*]} -t" -- "${local_nginx[@]}"
 else
   echo "nginx is not installed"
 fi
