@@ -19,7 +19,9 @@ bool Selected(const TreeEntry& entry, const PlanRules& rules) {
 void PlanFolder(TreeFolder& folder, const PlanRules& rules) {
   std::map<std::string, std::vector<TreeEntry*>> byNewName;
   for (TreeEntry& entry : folder.entries) byNewName[entry.newName].push_back(&entry);
-  for (auto& [newName, sharing] : byNewName) {
+  for (auto& group : byNewName) {
+    const std::string& newName = group.first;
+    std::vector<TreeEntry*>& sharing = group.second;
     const auto toRename = [&](const TreeEntry* entry) {
       return entry->name != newName && Selected(*entry, rules);
     };
