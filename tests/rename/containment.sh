@@ -58,9 +58,10 @@ expect "... and the tree behind them is untouched" outside_untouched
 expect "references through a renamed link follow it" oracle_clean
 
 # --- A folder swapped for a link ------------------------------------------------
-# While the root is listed (the first getdents64), and once every folder is
-# open and the aliases are being made (the first symlinkat).
-for hold in getdents64:1 symlinkat:1; do
+# Once the root is listed (its second getdents64 finds the end), before the
+# folder is entered; and once every folder is open and the aliases are being
+# made (the first symlinkat).
+for hold in getdents64:2 symlinkat:1; do
   new_site
   held "${hold%%:*}" "${hold##*:}" rename -r "$work/site"
   mv "$work/site/Sub" "$work/moved"

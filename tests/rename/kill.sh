@@ -36,6 +36,26 @@ for call in symlinkat renameat2 unlinkat syncfs fsync; do
   done
 done
 [ "$kills" -ge 12 ] || fail "only $kills kill points were reached"
+
+# SIGINT, SIGTERM and SIGHUP end the run between steps: the summary, 128 + N,
+# every link working, and a rerun completes it.
+while read -r signal code call; do
+  rm -rf "$work/site"
+  cp -a "$work/model" "$work/site"
+  strace -f -o /dev/null -e inject="$call:signal=SIG$signal:when=2" \
+    "$cli" rename -r "$work/site" >/dev/null 2>"$work/err"
+  status=$?
+  [ "$status" = "$code" ] || fail "SIG$signal at $call: exit $status: $(cat "$work/err")"
+  grep -q "interrupted by signal .*run rename again" "$work/err" || fail "SIG$signal: $(cat "$work/err")"
+  grep -q ' renamed, .* failed; ' "$work/err" || fail "SIG$signal: no summary: $(cat "$work/err")"
+  oracle "$work/site" || fail "SIG$signal at $call: $(grep -v ': exact$' "$work/oracle")"
+  "$cli" rename -r "$work/site" >/dev/null 2>&1
+  oracle --marked "$work/site" || fail "rerun after SIG$signal: $(grep -v ': exact$' "$work/oracle")"
+done <<TABLE
+INT 130 symlinkat
+TERM 143 renameat2
+HUP 129 unlinkat
+TABLE
 echo "$kills kill points tried"
 [ "$failures" = 0 ] && echo "all checks passed"
 exit "$((failures != 0))"
