@@ -85,6 +85,7 @@ class SiteRename {
     PlanRenames(*root_, PlanRules{options_.masks, options_.recursive});
     pages_ = PagesOf(*root_);
     if (!ReadPages()) return true;
+    CheckPagesRewritable(pages_);
     tally_.held += ApplyHolds(pages_);
     if (options_.dryRun) {
       CountPlanned();
@@ -152,7 +153,7 @@ class SiteRename {
       }
     });
     for (SitePageFile& page : pages_) {
-      if (!page.canChange) continue;
+      if (!page.cannotChange.empty()) continue;
       std::size_t carried = 0;
       std::vector<TreeEntry*> named;
       // The text was read once already; what would change is counted again here.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "files/rename_entry.h"
 #include "files/wildcard.h"
 #include "links/link_fix.h"
 
@@ -65,7 +66,7 @@ std::vector<SitePageFile> PagesOf(TreeFolder& root) {
       SitePageFile page;
       page.folder = &folder;
       page.entry = i;
-      page.canChange = !entry.isProtected;
+      if (entry.isProtected) page.cannotChange = "read-only, hidden or system";
       pages.push_back(std::move(page));
     }
   });
@@ -86,6 +87,15 @@ void ReadNames(std::string_view text, TreeFolder& root, SitePageFile& page) {
   }
 }
 
+void CheckPagesRewritable(std::vector<SitePageFile>& pages) {
+  for (SitePageFile& page : pages) {
+    if (page.names.empty() || !page.cannotChange.empty()) continue;
+    if (const FileFailure failure = CheckRewritable(*page.folder->handle, page.Entry().name)) {
+      page.cannotChange = DescribeFailure(failure);
+    }
+  }
+}
+
 std::size_t ApplyHolds(const std::vector<SitePageFile>& pages) {
   std::size_t held = 0;
   const auto hold = [&held](TreeEntry* entry, const std::string& why) {
@@ -96,9 +106,9 @@ std::size_t ApplyHolds(const std::vector<SitePageFile>& pages) {
     for (TreeEntry* entry : page.holds) {
       hold(entry, "a script in " + page.Path() + " builds names in it at run time");
     }
-    if (page.canChange) continue;
+    if (page.cannotChange.empty()) continue;
     for (TreeEntry* entry : page.names) {
-      hold(entry, "named in " + page.Path() + ", which is read-only, hidden or system");
+      hold(entry, "named in " + page.Path() + ", which cannot be rewritten: " + page.cannotChange);
     }
   }
   return held;

@@ -26,7 +26,7 @@ struct SitePageFile {
   std::size_t entry = 0;          // index into folder->entries
   std::vector<TreeEntry*> names;  // entries to rename that its references reach
   std::vector<TreeEntry*> holds;  // entries its computed names may reach
-  bool canChange = true;          // read-only pages keep their text
+  std::string cannotChange;       // why its text must stay as it is, if it must
 
   TreeEntry& Entry() const { return folder->entries[entry]; }
   std::string Path() const { return folder->path + Entry().name; }
@@ -37,6 +37,10 @@ std::vector<SitePageFile> PagesOf(TreeFolder& root);
 
 // What a page's text names, by the references it holds (entries now to rename).
 void ReadNames(std::string_view text, TreeFolder& root, SitePageFile& page);
+
+// Whether each page that names entries to rename could be rewritten: one that
+// could not would keep the old names, so what it names is held.
+void CheckPagesRewritable(std::vector<SitePageFile>& pages);
 
 // Holds every entry a computed name may reach, and every entry to rename that
 // a page which cannot change names; the hold says why. Returns how many.

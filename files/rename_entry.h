@@ -66,6 +66,11 @@ FileFailure RemoveAlias(const Folder& folder, const std::string& alias);
 // another entry; when the second step fails the entry gets its name back.
 FileFailure RenameCaseOnly(const Folder& folder, const std::string& from, const std::string& to);
 
+// Why the file name could not be rewritten in place, as far as can be told
+// before trying: no write permission for us (or read-only, hidden or system),
+// or other hard links, which the safe update leaves alone.
+FileFailure CheckRewritable(const Folder& folder, const std::string& name);
+
 // Whether a failure says that the new name was taken.
 bool IsNameTaken(const FileFailure& failure);
 

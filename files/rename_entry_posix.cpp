@@ -186,6 +186,17 @@ FileFailure RenameCaseOnly(const Folder& folder, const std::string& from, const 
   return {};
 }
 
+FileFailure CheckRewritable(const Folder& folder, const std::string& name) {
+  struct stat info {};
+  if (::fstatat(FdOf(folder), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return Failure(errno);
+  if (info.st_nlink > 1) return {FileProblem::kHardLinks, 0};
+  if ((info.st_mode & 0222) == 0) return {FileProblem::kReadOnly, 0};
+  if (::faccessat(FdOf(folder), name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
+    return Failure(errno);
+  }
+  return {};
+}
+
 bool IsNameTaken(const FileFailure& failure) {
   return failure.problem == FileProblem::kOther &&
          (failure.systemError == EEXIST || failure.systemError == ENOTEMPTY);

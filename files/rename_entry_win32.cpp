@@ -91,6 +91,21 @@ FileFailure RenameCaseOnly(const Folder& folder, const std::string& from, const 
   return {};
 }
 
+// Windows keeps the read-only, hidden and system files out through
+// IsProtected already; the update itself tells the rest.
+FileFailure CheckRewritable(const Folder& folder, const std::string& name) {
+  UniqueHandle entry;
+  if (const DWORD error = OpenEntry(folder, name, FILE_READ_ATTRIBUTES, entry)) {
+    return FailureFromError(error);
+  }
+  FILE_STANDARD_INFO info{};
+  if (::GetFileInformationByHandleEx(entry.get(), FileStandardInfo, &info, sizeof info) &&
+      info.NumberOfLinks > 1) {
+    return {FileProblem::kHardLinks, 0};
+  }
+  return {};
+}
+
 bool IsNameTaken(const FileFailure& failure) {
   return failure.problem == FileProblem::kOther &&
          (failure.systemError == ERROR_ALREADY_EXISTS || failure.systemError == ERROR_FILE_EXISTS);

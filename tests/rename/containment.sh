@@ -92,6 +92,26 @@ expect "... and says so" said "site/Sub: not renamed: another program put its ow
 expect "the other program's folder stays, with its file" [ "$(cat "$work/site/sub/mine.txt")" = theirs ]
 expect "our folder keeps its name and page" [ -f "$work/site/Sub/page.htm" ]
 
+# --- Pages that cannot be rewritten -----------------------------------------------
+# What such a page names is held, as it was: renaming it would break the page.
+# Before, the rename went ahead, the update of the page failed, and the names
+# it held stayed split between an entry and an alias.
+chmod 755 "$work"
+for blocker in "hard link" "owned by root"; do
+  new_site
+  chown -R nobody:"$(id -gn nobody)" "$work/site"
+  case $blocker in
+    "hard link") ln "$work/site/Index.HTM" "$work/site/Copy.HTM" ;;
+    "owned by root") chown root "$work/site/Index.HTM" ;;
+  esac
+  setpriv --reuid=nobody --regid="$(id -gn nobody)" --clear-groups \
+    "$cli" rename -r "$work/site" >"$work/out" 2>"$work/err"
+  expect "page with a $blocker: the run says what it held" said "site/Sub: held, not renamed: named in .*HTM, which cannot be rewritten"
+  expect "page with a $blocker: every reference still resolves" oracle_clean
+  expect "page with a $blocker: no alias is left" python3 "$here/links_oracle.py" --marked "$work/site"
+  expect "page with a $blocker: the names it does not hold are lowered" test -f "$work/site/index.htm" -o "$blocker" = "hard link"
+done
+
 # --- Temporary files of other runs -----------------------------------------------
 new_site
 printf 'half' >"$work/site/.Page.HTM.quellor-99-1.tmp"
