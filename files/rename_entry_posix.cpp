@@ -88,6 +88,28 @@ int MoveLinkWithoutReplacing(int folderFd, const std::string& from, const std::s
   return 0;
 }
 
+// Where the file system cannot swap two names (NFS, most FUSE file systems):
+// a file moves over the alias, which was ours a moment ago, in one step; a
+// folder cannot replace a link, so the alias goes first, and for the moment
+// between the two calls the new name resolves to nothing (the old one to the
+// folder). Nothing but our alias is ever replaced: without the kernel's flags
+// that is checked just before, not atomically.
+FileFailure MoveOverAlias(const Folder& folder, const std::string& name, const std::string& alias,
+                          const struct stat& link) {
+  const int fd = FdOf(folder);
+  if (::renameat(fd, name.c_str(), fd, alias.c_str()) == 0) return {};
+  if (errno != ENOTDIR && errno != EISDIR) return Failure(errno);
+  struct stat again {};
+  if (!AliasTarget(fd, alias, again) || !SameEntry(again, link)) return {FileProblem::kChanged, 0};
+  if (::unlinkat(fd, alias.c_str(), 0) != 0) return Failure(errno);
+  if (::renameat(fd, name.c_str(), fd, alias.c_str()) != 0) {
+    const int error = errno;
+    (void)MakeAlias(folder, name, alias);  // both names resolve again
+    return Failure(error);
+  }
+  return {};
+}
+
 }  // namespace
 
 FileFailure ListRenameCandidates(const Folder& folder, std::vector<RenameCandidate>& entries) {
@@ -149,9 +171,7 @@ FileFailure TakeOverAlias(const Folder& folder, const std::string& name, const s
   if (!target || *target != name) return {FileProblem::kChanged, 0};
   if (::renameat2(fd, name.c_str(), fd, alias.c_str(), RENAME_EXCHANGE) != 0) {
     if (errno != EINVAL) return Failure(errno);
-    // No swap here: the entry moves over the alias, which was ours a moment ago.
-    if (::renameat(fd, name.c_str(), fd, alias.c_str()) != 0) return Failure(errno);
-    return {};
+    return MoveOverAlias(folder, name, alias, link);
   }
   // The link now sits at name. Should another program have put something else
   // at alias between our look and the swap, that is what sits there: it goes

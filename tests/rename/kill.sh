@@ -56,6 +56,17 @@ INT 130 symlinkat
 TERM 143 renameat2
 HUP 129 unlinkat
 TABLE
+# Where renameat2 takes no flags at all (NFS clients, most FUSE file systems
+# refuse them with EINVAL), the run still ends with every name and link as it
+# should be. (Before, every folder failed to replace its alias and kept both.)
+rm -rf "$work/site"
+cp -a "$work/model" "$work/site"
+strace -f -o /dev/null -e inject=renameat2:error=EINVAL "$cli" rename -r "$work/site" >/dev/null 2>"$work/err"
+oracle --marked "$work/site" || fail "without renameat2's flags: $(grep -v ': exact$' "$work/oracle")"
+(cd "$work/site" && find . | LC_ALL=C sort) >"$work/names"
+renamed_names | LC_ALL=C sort | cmp -s - "$work/names" ||
+  fail "without renameat2's flags: $(renamed_names | LC_ALL=C sort | diff - "$work/names") $(cat "$work/err")"
+
 echo "$kills kill points tried"
 [ "$failures" = 0 ] && echo "all checks passed"
 exit "$((failures != 0))"
