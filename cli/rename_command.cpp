@@ -76,11 +76,15 @@ class SiteRename {
       return true;
     }
     SiteTree tree = WalkSite(opening.folder);
+    root_ = tree.root.get();
+    // Pages in a folder we cannot list may name anything, as unreadable ones.
     for (const FolderProblem& problem : tree.problems) {
-      ReportProblem(problem.path, DescribeFailure(problem.failure));
+      ReportProblem(problem.path,
+                    "cannot be listed, so the links of its pages cannot be carried: " +
+                        DescribeFailure(problem.failure));
       ++tally_.failed;
     }
-    root_ = tree.root.get();
+    if (!tree.problems.empty()) return RefuseWhole("every folder must be listable");
     if (!options_.dryRun) RemoveStaleAliases();
     PlanRenames(*root_, PlanRules{options_.masks, options_.recursive});
     pages_ = PagesOf(*root_);
@@ -135,11 +139,13 @@ class SiteRename {
       ++tally_.failed;
       allRead = false;
     }
-    if (!allRead) {
-      std::fprintf(stderr, "quellor-cli: %s: nothing renamed: every page must be readable\n",
-                   root_->path.c_str());
-    }
+    if (!allRead) RefuseWhole("every page must be readable");
     return allRead;
+  }
+
+  bool RefuseWhole(const char* why) const {
+    std::fprintf(stderr, "quellor-cli: %s: nothing renamed: %s\n", root_->path.c_str(), why);
+    return true;
   }
 
   void CountPlanned() {

@@ -112,6 +112,22 @@ for blocker in "hard link" "owned by root"; do
   expect "page with a $blocker: the names it does not hold are lowered" test -f "$work/site/index.htm" -o "$blocker" = "hard link"
 done
 
+# A page we cannot read, or a folder we cannot list, may name anything: the run
+# renames nothing and names it.
+for closed in page folder; do
+  new_site
+  chown -R nobody:"$(id -gn nobody)" "$work/site"
+  case $closed in
+    page) chmod 000 "$work/site/Sub/Page.HTM" ;;
+    folder) mkdir -m 000 "$work/site/Sub/Closed" && chown nobody "$work/site/Sub/Closed" ;;
+  esac
+  setpriv --reuid=nobody --regid="$(id -gn nobody)" --clear-groups \
+    "$cli" rename -r "$work/site" >"$work/out" 2>"$work/err"
+  expect "unreadable $closed: named with its reason" said "Sub/.*: cannot be .*[Pp]ermission denied"
+  expect "unreadable $closed: nothing renamed" [ -f "$work/site/Index.HTM" -a -d "$work/site/Sub" ]
+  expect "unreadable $closed: the run says why" said "nothing renamed: every"
+done
+
 # --- Temporary files of other runs -----------------------------------------------
 new_site
 printf 'half' >"$work/site/.Page.HTM.quellor-99-1.tmp"
