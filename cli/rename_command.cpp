@@ -4,9 +4,11 @@
 //   2. read every page and script: what it names, and what it holds back;
 //   3. make each new name resolve beside the old one (aliases);
 //   4. rewrite the references, page by page, with the safe update;
-//   5. give each entry its new name, children before their folder, and drop
-//      the old one;
-//   6. write the redirect rules for the URLs that changed.
+//   5. write the redirect rules for the URLs that will change (both names
+//      resolve at this point, so a rule is right before and after its rename,
+//      and a run killed later has written them already);
+//   6. give each entry its new name, children before their folder, and drop
+//      the old one.
 // A run stopped anywhere leaves both names of an entry working; the next run
 // finds our aliases and goes on from there.
 
@@ -17,6 +19,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "cli/interruption.h"
 #include "cli/job_pool.h"
@@ -62,10 +65,13 @@ struct PageCarry {
   bool started = false;
 };
 
+// Takes the rules for one site's moved URLs; false when they could not be kept.
+using RulesWriter = std::function<bool(const std::vector<MovedUrl>& moved)>;
+
 class SiteRename {
  public:
-  SiteRename(const RenameOptions& options, RenameTally& tally, std::vector<MovedUrl>& moved)
-      : options_(options), tally_(tally), moved_(moved) {}
+  SiteRename(const RenameOptions& options, RenameTally& tally, const RulesWriter& writeRules)
+      : options_(options), tally_(tally), writeRules_(writeRules) {}
 
   // Returns false when an interruption stopped it.
   bool Run(const std::string& folder) {
@@ -101,8 +107,14 @@ class SiteRename {
     CarryAll();
     if (Interrupted()) return false;
     pages_.clear();
+    std::vector<MovedUrl> moved;
+    CollectMovedUrls(*root_, "", "", moved);
+    if (writeRules_ && !writeRules_(moved)) {
+      RefuseWhole("the redirects could not be written; every link works by both names");
+      ++tally_.failed;
+      return true;
+    }
     Finish();
-    CollectMovedUrls(*root_, "", "");
     return !Interrupted();
   }
 
@@ -331,19 +343,21 @@ class SiteRename {
     ++tally_.failed;
   }
 
-  void CollectMovedUrls(const TreeFolder& folder, const std::string& from, const std::string& to) {
+  // The URLs of the entries still to be renamed, and of everything inside them.
+  static void CollectMovedUrls(const TreeFolder& folder, const std::string& from,
+                               const std::string& to, std::vector<MovedUrl>& moved) {
     for (const TreeEntry& entry : folder.entries) {
       const std::string oldPath = from + entry.name;
       const std::string newPath =
-          to + (entry.what == Disposition::kRenamed ? entry.newName : entry.name);
-      if (oldPath != newPath) moved_.push_back({oldPath, newPath, entry.IsFolder()});
-      if (entry.folder) CollectMovedUrls(*entry.folder, oldPath + "/", newPath + "/");
+          to + (entry.what == Disposition::kRename ? entry.newName : entry.name);
+      if (oldPath != newPath) moved.push_back({oldPath, newPath, entry.IsFolder()});
+      if (entry.folder) CollectMovedUrls(*entry.folder, oldPath + "/", newPath + "/", moved);
     }
   }
 
   const RenameOptions& options_;
   RenameTally& tally_;
-  std::vector<MovedUrl>& moved_;
+  const RulesWriter& writeRules_;
   TreeFolder* root_ = nullptr;
   std::vector<SitePageFile> pages_;
 };
@@ -356,42 +370,49 @@ void PrintSummary(const RenameTally& t, bool dryRun) {
                t.failed, t.carried, t.pagesChanged, dryRun ? "to carry" : "carried");
 }
 
-// The rules file is made only where no file of that name exists.
-bool WriteRulesFile(const std::string& path, const std::string& rules) {
-#ifdef _WIN32
-  const int fd = ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, 0644);
-#else
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-#endif
-  if (fd < 0) {
-    ReportProblem(path, std::string("redirects not written (") + std::strerror(errno) +
-                            "); they follow on standard output");
-    return false;
+// Where the redirect rules go: a file made for them (never one that exists),
+// or standard output.
+class RulesOutput {
+ public:
+  RulesOutput() = default;
+  RulesOutput(const RulesOutput&) = delete;
+  RulesOutput& operator=(const RulesOutput&) = delete;
+  ~RulesOutput() {
+    if (fd_ >= 0) ::close(fd_);
   }
-  std::size_t written = 0;
-  while (written < rules.size()) {
-    const auto chunk =
-        ::write(fd, rules.data() + written, static_cast<unsigned>(rules.size() - written));
-    if (chunk <= 0) break;
-    written += static_cast<std::size_t>(chunk);
-  }
-  const bool complete = written == rules.size();
-  const int error = errno;
-  if (::close(fd) != 0 || !complete) {
-    ReportProblem(path, std::string("redirects not written completely (") + std::strerror(error) +
-                            "); they follow on standard output");
-    return false;
-  }
-  return true;
-}
 
-bool FileExists(const std::string& path) {
+  // Makes the file; the errno when it cannot.
+  int Create(const std::string& path) {
 #ifdef _WIN32
-  return ::_access(path.c_str(), 0) == 0;
+    fd_ = ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, 0644);
 #else
-  return ::access(path.c_str(), F_OK) == 0 || errno != ENOENT;
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
 #endif
-}
+    return fd_ >= 0 ? 0 : errno;
+  }
+
+  bool Write(const std::string& text) {
+    if (fd_ < 0) {
+      UseBinaryStandardOutput();  // a configuration file, with the server's own line ends
+      return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+             std::fflush(stdout) == 0;
+    }
+    for (std::size_t written = 0; written < text.size();) {
+      const auto chunk =
+          ::write(fd_, text.data() + written, static_cast<unsigned>(text.size() - written));
+      if (chunk <= 0) return false;
+      written += static_cast<std::size_t>(chunk);
+    }
+#ifndef _WIN32
+    // On disk before the renames they are for.
+    if (::fsync(fd_) != 0) return false;
+#endif
+    return true;
+  }
+
+ private:
+  int fd_ = -1;
+};
 
 }  // namespace
 
@@ -401,32 +422,32 @@ int RunRenameCommand(const std::vector<std::string>& args) {
     return *status;
   }
   const RenameOptions& options = *parsed.options;
-  if (options.redirectsFile && FileExists(*options.redirectsFile)) {
-    ReportProblem(*options.redirectsFile, "exists already: the redirects never replace a file");
-    return 2;
+  RulesOutput rulesOutput;
+  if (options.redirectsFile) {
+    if (const int error = rulesOutput.Create(*options.redirectsFile)) {
+      ReportProblem(*options.redirectsFile,
+                    error == EEXIST
+                        ? std::string("exists already: the redirects never replace a file")
+                        : std::string("cannot be made: ") + std::strerror(error));
+      std::fprintf(stderr, "quellor-cli: nothing renamed: the redirects have nowhere to go\n");
+      return error == EEXIST ? 2 : 1;
+    }
+  }
+  RulesWriter writeRules;
+  if (options.redirects) {
+    writeRules = [&](const std::vector<MovedUrl>& moved) {
+      return rulesOutput.Write(RedirectRules(*options.redirects, options.urlBase, moved));
+    };
   }
   WatchForInterruptions();
   RenameTally tally;
-  std::vector<MovedUrl> moved;
   bool complete = true;
   for (const std::string& folder : options.folders) {
-    SiteRename rename(options, tally, moved);
+    SiteRename rename(options, tally, writeRules);
     complete = rename.Run(folder);
     if (!complete) break;
   }
-  bool rulesWritten = true;
-  if (options.redirects) {
-    const std::string rules = RedirectRules(*options.redirects, options.urlBase, moved);
-    if (options.redirectsFile) {
-      rulesWritten = WriteRulesFile(*options.redirectsFile, rules);
-      // The renames are done: their rules must not be lost with the file.
-      if (!rulesWritten) std::fwrite(rules.data(), 1, rules.size(), stdout);
-    } else {
-      UseBinaryStandardOutput();  // a configuration file, with the server's own line ends
-      rulesWritten = std::fwrite(rules.data(), 1, rules.size(), stdout) == rules.size();
-    }
-  }
-  if (std::fflush(stdout) != 0) rulesWritten = false;
+  std::fflush(stdout);
   PrintSummary(tally, options.dryRun);
   if (const int signal = InterruptingSignal(); signal != 0) {
     std::fprintf(stderr,
@@ -437,7 +458,7 @@ int RunRenameCommand(const std::vector<std::string>& args) {
   }
   const bool refused =
       tally.collisions != 0 || tally.isProtected != 0 || tally.held != 0 || tally.failed != 0;
-  return refused || !rulesWritten || !complete ? 1 : 0;
+  return refused || !complete ? 1 : 0;
 }
 
 }  // namespace quellor

@@ -56,6 +56,21 @@ INT 130 symlinkat
 TERM 143 renameat2
 HUP 129 unlinkat
 TABLE
+# The redirect rules are on disk before the first entry takes its new name: a
+# run killed while it renames has written all of them.
+rm -rf "$work/site" "$work/rules"
+cp -a "$work/model" "$work/site"
+status=$( (strace -f -o /dev/null -e inject=unlinkat:signal=SIGKILL:when=3 "$cli" rename -r \
+  --redirects=apache --redirects-file="$work/rules" "$work/site" >/dev/null 2>&1; echo $?) 2>/dev/null)
+[ "$status" = 137 ] || fail "the run with redirects was not killed: $status"
+[ -e "$work/site/Index.HTM" ] || [ -e "$work/site/Images" ] || [ -e "$work/site/Style" ] ||
+  fail "the kill came after the renames"
+for rule in '"/Images" "/images"' '"/Images/Photo One.JPG" "/images/photo%20one.jpg"' \
+  '"/Pics/Other.GIF" "/Pics/other.gif"' '"/Index.HTM" "/index.htm"'; do
+  grep -qx "Redirect permanent $rule" "$work/rules" || fail "killed with redirects: no rule $rule"
+done
+oracle "$work/site" || fail "killed with redirects: $(grep -v ': exact$' "$work/oracle")"
+
 # Where renameat2 takes no flags at all (NFS clients, most FUSE file systems
 # refuse them with EINVAL), the run still ends with every name and link as it
 # should be. (Before, every folder failed to replace its alias and kept both.)
