@@ -30,5 +30,20 @@ grep -q 'twins.a.htm: not renamed: A.htm, a.htm would share this name' "$dir/err
 tr -d '\r' <"$dir/rules" | grep -qx 'location = "/Images/Logo.GIF" { return 301 /images/logo.gif$is_args$args; }' ||
   fail "rules: $(cat "$dir/rules")"
 
+# Hidden and read-only files are left as they are, as the conversion leaves them.
+if command -v setfattr >/dev/null; then
+  mkdir "$dir/kept"
+  printf 'x' >"$dir/kept/Hidden.HTM"
+  printf 'x' >"$dir/kept/ReadOnly.HTM"
+  printf 'x' >"$dir/kept/Plain.HTM"
+  setfattr -n user.DOSATTRIB -v 0x307832 "$dir/kept/Hidden.HTM"  # the text 0x2
+  chmod 444 "$dir/kept/ReadOnly.HTM"
+  "$wine_exec" "$exe" rename "$(win "$dir/kept")" >/dev/null 2>"$dir/err"
+  [ "$(cd "$dir/kept" && LC_ALL=C ls | tr '\n' ' ')" = "Hidden.HTM ReadOnly.HTM plain.htm " ] ||
+    fail "protected files: $(ls "$dir/kept") $(cat "$dir/err")"
+  grep -q 'Hidden.HTM: left as it is: read-only, hidden or system' "$dir/err" ||
+    fail "hidden file not reported: $(cat "$dir/err")"
+fi
+
 [ "$failed" = 0 ] && echo "all passed"
 exit "$failed"
