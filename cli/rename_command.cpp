@@ -138,6 +138,7 @@ class SiteRename {
     std::vector<FileFailure> failures(pages_.size());
     RunJobs(pages_.size(), DefaultJobCount(), [&](std::size_t i) {
       SitePageFile& page = pages_[i];
+      if (page.isLink) return ReadLinkNames(*root_, page);
       const UpdateOutcome outcome = UpdateFile(
           *page.folder->handle, page.Entry().name,
           [&](std::string& text) { ReadNames(text, *root_, page); }, UpdateMode::kDryRun);
@@ -172,14 +173,20 @@ class SiteRename {
     });
     for (SitePageFile& page : pages_) {
       if (!page.cannotChange.empty()) continue;
+      if (page.isLink) {
+        std::vector<TreeEntry*> named;
+        if (CarryLinkTarget(page, *root_, named) != page.Entry().linkTarget) {
+          ++tally_.carried;
+          ++tally_.pagesChanged;
+        }
+        continue;
+      }
       std::size_t carried = 0;
       std::vector<TreeEntry*> named;
       // The text was read once already; what would change is counted again here.
       (void)UpdateFile(
           *page.folder->handle, page.Entry().name,
-          [&](std::string& text) {
-            (void)CarryReferences(text, *page.folder, *root_, named, carried);
-          },
+          [&](std::string& text) { (void)CarryReferences(text, page, *root_, named, carried); },
           UpdateMode::kDryRun);
       tally_.carried += carried;
       if (carried != 0) ++tally_.pagesChanged;
@@ -267,12 +274,13 @@ class SiteRename {
       SitePageFile& page = *toCarry[i];
       PageCarry& result = results[i];
       result.started = true;
+      if (page.isLink) return CarryLink(page, result);
       result.outcome = UpdateFile(
           *page.folder->handle, page.Entry().name,
           [&](std::string& text) {
             result.named.clear();
             result.carried = 0;
-            text = CarryReferences(text, *page.folder, *root_, result.named, result.carried);
+            text = CarryReferences(text, page, *root_, result.named, result.carried);
           },
           mode);
     });
@@ -286,6 +294,19 @@ class SiteRename {
         CannotCarry(*toCarry[i], result);
       }
     }
+  }
+
+  void CarryLink(const SitePageFile& link, PageCarry& result) const {
+    const std::string target = CarryLinkTarget(link, *root_, result.named);
+    if (target == link.Entry().linkTarget) {
+      result.outcome.status = UpdateStatus::kUnchanged;
+      return;
+    }
+    result.carried = 1;
+    const FileFailure failure =
+        RetargetLink(*link.folder->handle, link.Entry().name, link.Entry().linkTarget, target);
+    result.outcome.status = failure ? UpdateStatus::kFailed : UpdateStatus::kReplaced;
+    result.outcome.failure = failure;
   }
 
   // The entries this page names keep both names: links elsewhere may already

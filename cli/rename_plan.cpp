@@ -62,10 +62,12 @@ std::vector<SitePageFile> PagesOf(TreeFolder& root) {
   VisitChildrenFirst(root, [&pages](TreeFolder& folder) {
     for (std::size_t i = 0; i < folder.entries.size(); ++i) {
       const TreeEntry& entry = folder.entries[i];
-      if (entry.kind != EntryKind::kFile || !MayHoldReferences(entry.name)) continue;
+      const bool isLink = !entry.linkTarget.empty() && entry.linkTarget.front() != '/';
+      if (!isLink && (entry.kind != EntryKind::kFile || !MayHoldReferences(entry.name))) continue;
       SitePageFile page;
       page.folder = &folder;
       page.entry = i;
+      page.isLink = isLink;
       if (entry.isProtected) page.cannotChange = "read-only, hidden or system";
       pages.push_back(std::move(page));
     }
@@ -73,23 +75,65 @@ std::vector<SitePageFile> PagesOf(TreeFolder& root) {
   return pages;
 }
 
+namespace {
+
+// Where the page's relative references start: its folder, or the folder its
+// <base href> names.
+TreeFolder& StartFolder(const TextReferences& found, TreeFolder& pageFolder, TreeFolder& root) {
+  if (!found.base || found.base->segments.empty()) return pageFolder;
+  // A base that names a file starts in that file's folder.
+  LinkPath folderPart = *found.base;
+  if (!folderPart.wantsFolder) folderPart.segments.pop_back();
+  TreeFolder* end = nullptr;
+  const bool whole = FollowReference(
+      folderPart, pageFolder, root, [](std::size_t, TreeEntry&) {}, &end);
+  return whole && end != nullptr ? *end : pageFolder;
+}
+
+// The folder a reference starts from: the base applies to all but itself.
+TreeFolder& FromFolder(const TextReferences& found, std::size_t i, TreeFolder& start,
+                       TreeFolder& pageFolder) {
+  return found.baseIndex && *found.baseIndex == i ? pageFolder : start;
+}
+
+}  // namespace
+
 void ReadNames(std::string_view text, TreeFolder& root, SitePageFile& page) {
-  const TextReferences found = FindReferences(text);
-  for (const NamingReference& reference : found.references) {
-    FollowReference(reference.path, *page.folder, root, [&page](std::size_t, TreeEntry& entry) {
-      if (entry.what == Disposition::kRename) page.names.push_back(&entry);
-    });
+  const TextReferences found = FindReferences(text, page.Entry().name);
+  TreeFolder& start = StartFolder(found, *page.folder, root);
+  for (std::size_t i = 0; i < found.references.size(); ++i) {
+    const NamingReference& reference = found.references[i];
+    FollowReference(reference.path, FromFolder(found, i, start, *page.folder), root,
+                    [&page](std::size_t, TreeEntry& entry) {
+                      if (entry.what == Disposition::kRename) page.names.push_back(&entry);
+                    });
   }
   for (const ComputedName& name : found.computed) {
     FollowComputedName(name, *page.folder, root, [&page](TreeEntry& entry) {
       if (entry.what == Disposition::kRename) page.holds.push_back(&entry);
     });
   }
+  // A mention holds what it names only where it names an entry through and
+  // through: from the file's folder, or from the root as scripts' strings
+  // often do.
+  for (LinkPath mention : found.mentions) {
+    for (int start = 0; start < (mention.fromRoot ? 1 : 2); ++start) {
+      std::vector<TreeEntry*> reached;
+      const bool whole =
+          FollowReference(mention, *page.folder, root, [&reached](std::size_t, TreeEntry& entry) {
+            if (entry.what == Disposition::kRename) {
+              reached.push_back(&entry);
+            }
+          });
+      if (whole) page.unseen.insert(page.unseen.end(), reached.begin(), reached.end());
+      mention.fromRoot = true;
+    }
+  }
 }
 
 void CheckPagesRewritable(std::vector<SitePageFile>& pages) {
   for (SitePageFile& page : pages) {
-    if (page.names.empty() || !page.cannotChange.empty()) continue;
+    if (page.isLink || page.names.empty() || !page.cannotChange.empty()) continue;
     if (const FileFailure failure = CheckRewritable(*page.folder->handle, page.Entry().name)) {
       page.cannotChange = DescribeFailure(failure);
     }
@@ -106,6 +150,9 @@ std::size_t ApplyHolds(const std::vector<SitePageFile>& pages) {
     for (TreeEntry* entry : page.holds) {
       hold(entry, "a script in " + page.Path() + " builds names in it at run time");
     }
+    for (TreeEntry* entry : page.unseen) {
+      hold(entry, "named in " + page.Path() + " where rename cannot rewrite the name (yet)");
+    }
     if (page.cannotChange.empty()) continue;
     for (TreeEntry* entry : page.names) {
       hold(entry, "named in " + page.Path() + ", which cannot be rewritten: " + page.cannotChange);
@@ -114,20 +161,61 @@ std::size_t ApplyHolds(const std::vector<SitePageFile>& pages) {
   return held;
 }
 
-std::string CarryReferences(std::string_view text, TreeFolder& from, TreeFolder& root,
+namespace {
+
+// A link's target as a path: its names as written, no escapes (a file system
+// path, not a URL).
+LinkPath TargetPath(const std::string& target) {
+  LinkPath path;
+  std::size_t start = 0;
+  while (start <= target.size()) {
+    std::size_t end = target.find('/', start);
+    if (end == std::string::npos) end = target.size();
+    if (end > start) path.segments.push_back({target.substr(start, end - start), {start, end}});
+    start = end + 1;
+  }
+  return path;
+}
+
+}  // namespace
+
+void ReadLinkNames(TreeFolder& root, SitePageFile& link) {
+  FollowReference(TargetPath(link.Entry().linkTarget), *link.folder, root,
+                  [&link](std::size_t, TreeEntry& entry) {
+                    if (entry.what == Disposition::kRename) link.names.push_back(&entry);
+                  });
+}
+
+std::string CarryLinkTarget(const SitePageFile& link, TreeFolder& root,
+                            std::vector<TreeEntry*>& named) {
+  std::string target = link.Entry().linkTarget;
+  const LinkPath path = TargetPath(target);
+  FollowReference(path, *link.folder, root, [&](std::size_t segment, TreeEntry& entry) {
+    if (entry.what != Disposition::kRename) return;
+    named.push_back(&entry);
+    // Found exactly or ignoring case: the same length as the new name.
+    const ByteRange& bytes = path.segments[segment].bytes;
+    target.replace(bytes.from, bytes.to - bytes.from, entry.newName);
+  });
+  return target;
+}
+
+std::string CarryReferences(std::string_view text, const SitePageFile& page, TreeFolder& root,
                             std::vector<TreeEntry*>& named, std::size_t& carried) {
-  const TextReferences found = FindReferences(text);
+  const TextReferences found = FindReferences(text, page.Entry().name);
+  TreeFolder& start = StartFolder(found, *page.folder, root);
   std::vector<std::string> newValues(found.references.size());
   for (std::size_t i = 0; i < found.references.size(); ++i) {
     const NamingReference& reference = found.references[i];
     std::vector<SegmentFix> fixes;
-    FollowReference(reference.path, from, root, [&](std::size_t segment, TreeEntry& entry) {
-      if (entry.what != Disposition::kRename) return;
-      named.push_back(&entry);
-      if (reference.path.segments[segment].name != entry.newName) {
-        fixes.push_back({segment, entry.newName});
-      }
-    });
+    FollowReference(reference.path, FromFolder(found, i, start, *page.folder), root,
+                    [&](std::size_t segment, TreeEntry& entry) {
+                      if (entry.what != Disposition::kRename) return;
+                      named.push_back(&entry);
+                      if (reference.path.segments[segment].name != entry.newName) {
+                        fixes.push_back({segment, entry.newName});
+                      }
+                    });
     if (fixes.empty()) continue;
     const std::string_view value =
         text.substr(reference.value.from, reference.value.to - reference.value.from);

@@ -34,6 +34,7 @@ void TakeListing(std::vector<RenameCandidate> listed, TreeFolder& folder) {
     entry.name = std::move(candidate.name);
     entry.kind = candidate.kind;
     entry.isProtected = candidate.isProtected;
+    entry.linkTarget = std::move(candidate.linkTarget);
     entry.hasAlias = std::find(aliased.begin(), aliased.end(), entry.name) != aliased.end();
     folder.entries.push_back(std::move(entry));
   }
@@ -128,23 +129,26 @@ void VisitChildrenFirst(TreeFolder& folder, const std::function<void(TreeFolder&
   visit(folder);
 }
 
-void FollowReference(const LinkPath& path, TreeFolder& from, TreeFolder& root,
-                     const std::function<void(std::size_t, TreeEntry&)>& visit) {
+bool FollowReference(const LinkPath& path, TreeFolder& from, TreeFolder& root,
+                     const std::function<void(std::size_t, TreeEntry&)>& visit, TreeFolder** end) {
   TreeFolder* folder = path.fromRoot ? &root : &from;
+  if (end != nullptr) *end = nullptr;
   for (std::size_t i = 0; i < path.segments.size(); ++i) {
     const std::string& name = path.segments[i].name;
     if (name == ".") continue;
-    if (folder == nullptr) return;
+    if (folder == nullptr) return false;
     if (name == "..") {
-      if (folder == &root) return;  // above the site: nothing of ours
+      if (folder == &root) return false;  // above the site: nothing of ours
       folder = folder->parent;
       continue;
     }
     TreeEntry* entry = Find(*folder, name);
-    if (entry == nullptr) return;
+    if (entry == nullptr) return false;
     visit(i, *entry);
     folder = entry->folder.get();
   }
+  if (end != nullptr) *end = folder;
+  return true;
 }
 
 void FollowComputedName(const ComputedName& name, TreeFolder& from, TreeFolder& root,

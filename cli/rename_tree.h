@@ -35,6 +35,7 @@ struct TreeEntry {
   bool hasAlias = false;  // an alias of ours at newName exists already
   Disposition what = Disposition::kKeep;
   std::string why;                     // for kHeld and kFailed
+  std::string linkTarget;              // for a symbolic link: what it points at
   std::unique_ptr<TreeFolder> folder;  // a real folder that could be opened
 
   bool IsFolder() const { return kind == EntryKind::kFolder || kind == EntryKind::kLinkToFolder; }
@@ -72,9 +73,12 @@ void VisitChildrenFirst(TreeFolder& folder, const std::function<void(TreeFolder&
 // Calls visit(segment, entry) for each segment of path that reaches an entry,
 // from the folder from (or root for a path from the root), by exact name or,
 // failing that, by the one entry that matches ignoring case. Stops where a
-// name matches nothing, several entries, or no folder that was listed.
-void FollowReference(const LinkPath& path, TreeFolder& from, TreeFolder& root,
-                     const std::function<void(std::size_t segment, TreeEntry& entry)>& visit);
+// name matches nothing, several entries, or no folder that was listed; true
+// when it reached the end of the path, and then end (if given) is the folder
+// the path ends in (null when it ends in a file).
+bool FollowReference(const LinkPath& path, TreeFolder& from, TreeFolder& root,
+                     const std::function<void(std::size_t segment, TreeEntry& entry)>& visit,
+                     TreeFolder** end = nullptr);
 
 // Calls visit for every entry a computed name may reach: each folder it
 // passes through, and every entry of the last one starting with its prefix

@@ -38,10 +38,13 @@ struct RenameCandidate {
   // For an alias of ours: the name it points at (its own for the link that a
   // swap leaves behind).
   std::optional<std::string> aliasOf;
+  // For a symbolic link (POSIX): what it points at, as written in it.
+  std::string linkTarget;
 };
 
 // Every entry of folder but ".", ".." and temporary files (ours or another
-// run's, see temporary_sibling.h), in the system's order.
+// run's, see temporary_sibling.h), in the system's order; but a link of ours
+// that a killed run left under a temporary name is listed, as a stale alias.
 FileFailure ListRenameCandidates(const Folder& folder, std::vector<RenameCandidate>& entries);
 
 // Whether name and the same name with the case of its letters swapped reach
@@ -56,6 +59,12 @@ FileFailure MakeAlias(const Folder& folder, const std::string& name, const std::
 // swap two names (NFS, most FUSE file systems) the entry is moved over the
 // alias instead, just after the alias was found to be ours.
 FileFailure TakeOverAlias(const Folder& folder, const std::string& name, const std::string& alias);
+
+// Makes the symbolic link name point at to instead of from, keeping its owner,
+// where it still points at from; the link is replaced in one step, so that
+// name never resolves to nothing. Not on Windows (kOther, not supported).
+FileFailure RetargetLink(const Folder& folder, const std::string& name, const std::string& from,
+                         const std::string& to);
 
 // Removes alias if it is still an alias of ours.
 FileFailure RemoveAlias(const Folder& folder, const std::string& alias);

@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <memory>
 
 #include "files/posix_io.h"
@@ -36,6 +38,15 @@ FileFailure Failure(int error) { return FailureFromErrno(error); }
 bool HasAliasMark(const struct stat& info) {
   return S_ISLNK(info.st_mode) && info.st_mtim.tv_sec == 0 &&
          info.st_mtim.tv_nsec == kAliasMarkNanoseconds;
+}
+
+// What the link at name holds; empty when it cannot be read.
+std::string LinkText(int folderFd, const std::string& name) {
+  std::string text(4096, '\0');
+  const ssize_t length = ::readlinkat(folderFd, name.c_str(), text.data(), text.size());
+  if (length <= 0 || static_cast<std::size_t>(length) >= text.size()) return std::string();
+  text.resize(static_cast<std::size_t>(length));
+  return text;
 }
 
 // The target of the link at name when it is an alias of ours, with the link's
@@ -110,6 +121,15 @@ FileFailure MoveOverAlias(const Folder& folder, const std::string& name, const s
   return {};
 }
 
+// Whether the process whose id a temporary name carries is running here.
+bool ProcessRuns(const std::string& temporaryName) {
+  const std::size_t tag = temporaryName.rfind("quellor-");
+  if (tag == std::string::npos) return true;
+  const long id = std::strtol(temporaryName.c_str() + tag + 8, nullptr, 10);
+  if (id <= 0) return true;
+  return ::kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH;
+}
+
 }  // namespace
 
 FileFailure ListRenameCandidates(const Folder& folder, std::vector<RenameCandidate>& entries) {
@@ -124,17 +144,31 @@ FileFailure ListRenameCandidates(const Folder& folder, std::vector<RenameCandida
     if (entry == nullptr)
       return errno != 0 ? FileFailure{FileProblem::kNotListable, errno} : FileFailure{};
     const std::string name = entry->d_name;
-    if (name == "." || name == ".." || IsTemporarySiblingName(name)) continue;
+    if (name == "." || name == "..") continue;
+    const bool temporary = IsTemporarySiblingName(name);
+    if (temporary && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) continue;
     struct stat info {};
     if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
     RenameCandidate found;
     found.name = name;
+    if (temporary) {
+      // A link of ours that a killed run left under its temporary name is
+      // stale (it points at its own name, as far as the caller can tell);
+      // any other temporary, and one whose process still runs, is not ours
+      // to touch.
+      if (!HasAliasMark(info) || ProcessRuns(name)) continue;
+      found.kind = EntryKind::kLinkToFile;
+      found.aliasOf = name;
+      entries.push_back(std::move(found));
+      continue;
+    }
     found.kind = KindOf(fd, entry->d_name, info);
     found.isProtected = !S_ISLNK(info.st_mode) && (info.st_mode & 0222) == 0;
     if (HasAliasMark(info)) {
       struct stat again {};
       found.aliasOf = AliasTarget(fd, name, again);
     }
+    if (S_ISLNK(info.st_mode) && !found.aliasOf) found.linkTarget = LinkText(fd, name);
     entries.push_back(std::move(found));
   }
 }
@@ -182,6 +216,43 @@ FileFailure TakeOverAlias(const Folder& folder, const std::string& name, const s
     return {FileProblem::kChanged, 0};
   }
   if (::unlinkat(fd, name.c_str(), 0) != 0) return Failure(errno);
+  return {};
+}
+
+FileFailure RetargetLink(const Folder& folder, const std::string& name, const std::string& from,
+                         const std::string& to) {
+  const int fd = FdOf(folder);
+  struct stat link {};
+  if (::fstatat(fd, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0) return Failure(errno);
+  if (!S_ISLNK(link.st_mode) || LinkText(fd, name) != from) return {FileProblem::kChanged, 0};
+  const std::string temporary = TemporarySiblingName(name, static_cast<unsigned long>(::getpid()));
+  if (::symlinkat(to.c_str(), fd, temporary.c_str()) != 0) return Failure(errno);
+  const auto fail = [&](int error) {
+    ::unlinkat(fd, temporary.c_str(), 0);
+    return Failure(error);
+  };
+  // The user's link keeps its owner; only root may give it one not its own.
+  if (::fchownat(fd, temporary.c_str(), link.st_uid, link.st_gid, AT_SYMLINK_NOFOLLOW) != 0 &&
+      ::geteuid() == 0) {
+    return fail(errno);
+  }
+  if (::renameat2(fd, temporary.c_str(), fd, name.c_str(), RENAME_EXCHANGE) != 0) {
+    if (errno != EINVAL) return fail(errno);
+    // No swap here: the new link replaces the old one, which was as read a
+    // moment ago.
+    if (::renameat(fd, temporary.c_str(), fd, name.c_str()) != 0) return fail(errno);
+    return {};
+  }
+  struct stat left {};
+  if (::fstatat(fd, temporary.c_str(), &left, AT_SYMLINK_NOFOLLOW) != 0 || !SameEntry(left, link)) {
+    // Another program's entry was there by then: it goes back, and only then
+    // is our new link removed.
+    if (::renameat2(fd, temporary.c_str(), fd, name.c_str(), RENAME_EXCHANGE) == 0) {
+      ::unlinkat(fd, temporary.c_str(), 0);
+    }
+    return {FileProblem::kChanged, 0};
+  }
+  ::unlinkat(fd, temporary.c_str(), 0);
   return {};
 }
 

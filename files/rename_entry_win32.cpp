@@ -70,6 +70,11 @@ FileFailure TakeOverAlias(const Folder&, const std::string&, const std::string&)
   return {FileProblem::kOther, ERROR_NOT_SUPPORTED};
 }
 
+FileFailure RetargetLink(const Folder&, const std::string&, const std::string&,
+                         const std::string&) {
+  return {FileProblem::kOther, ERROR_NOT_SUPPORTED};
+}
+
 FileFailure RemoveAlias(const Folder&, const std::string&) {
   return {FileProblem::kOther, ERROR_NOT_SUPPORTED};
 }

@@ -2,8 +2,11 @@
 # rename killed outright (SIGKILL from strace at the Nth call of each kind of
 # step: the alias made, renames, removals, page flushes) and run again. After
 # every kill and after every rerun an oracle that shares no code with
-# quellor-cli finds every reference of the site resolving exactly; the rerun
-# leaves the names the run should have given and no alias of ours behind.
+# quellor-cli (links_oracle.py, which follows links as a server does) finds
+# every reference of the site resolving exactly; after every rerun the site's
+# judge (tests/site/oracle.py, which takes a path through one of our aliases
+# for another file, so it judges only finished runs) finds no violation; and
+# the rerun leaves the names the run should have given and no alias behind.
 # Usage: kill.sh QUELLOR-CLI
 set -u
 cli=$1
@@ -12,6 +15,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/strace_lib.sh"
 kills=0
 oracle() { python3 "$here/links_oracle.py" "$@" >"$work/oracle" 2>&1; }
+judge() {
+  # A process killed outright may leave the temporary file of each page it was
+  # writing (the README says so); the pages themselves are whole.
+  find "$work/site" -type f -name '.*.quellor-*.tmp' -delete
+  /usr/bin/python3 "$here/../site/oracle.py" judge --renamed "$work/model" "$work/site" >"$work/judged" 2>&1 ||
+    fail "$1: the site's judge: $(grep -v '^summary' "$work/judged" | head -5)"
+}
 
 make_site "$work/model"
 oracle "$work/model" || fail "the fixture itself has broken references: $(grep broken "$work/oracle")"
@@ -30,6 +40,7 @@ for call in symlinkat renameat2 unlinkat syncfs fsync; do
     "$cli" rename -r "$work/site" >/dev/null 2>"$work/err"
     oracle --marked "$work/site" ||
       fail "rerun after $call #$n: $(grep -v ': exact$' "$work/oracle")"
+    judge "rerun after $call #$n"
     (cd "$work/site" && find . ! -name '*.quellor-*.tmp' | LC_ALL=C sort) >"$work/names"
     renamed_names | LC_ALL=C sort | cmp -s - "$work/names" ||
       fail "rerun after $call #$n left other names: $(renamed_names | LC_ALL=C sort | diff - "$work/names")"
@@ -51,6 +62,7 @@ while read -r signal code call; do
   oracle "$work/site" || fail "SIG$signal at $call: $(grep -v ': exact$' "$work/oracle")"
   "$cli" rename -r "$work/site" >/dev/null 2>&1
   oracle --marked "$work/site" || fail "rerun after SIG$signal: $(grep -v ': exact$' "$work/oracle")"
+  judge "rerun after SIG$signal"
 done <<TABLE
 INT 130 symlinkat
 TERM 143 renameat2
@@ -78,6 +90,7 @@ rm -rf "$work/site"
 cp -a "$work/model" "$work/site"
 strace -f -o /dev/null -e inject=renameat2:error=EINVAL "$cli" rename -r "$work/site" >/dev/null 2>"$work/err"
 oracle --marked "$work/site" || fail "without renameat2's flags: $(grep -v ': exact$' "$work/oracle")"
+judge "without renameat2's flags"
 (cd "$work/site" && find . | LC_ALL=C sort) >"$work/names"
 renamed_names | LC_ALL=C sort | cmp -s - "$work/names" ||
   fail "without renameat2's flags: $(renamed_names | LC_ALL=C sort | diff - "$work/names") $(cat "$work/err")"

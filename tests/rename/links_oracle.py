@@ -7,7 +7,8 @@ quellor: html.parser for attributes, a regular expression for CSS url() and
 Usage: links_oracle.py SITE   prints "FILE: VALUE: exact|broken" per reference
 and exits 1 when any is broken. With --marked it also lists, and fails on, the
 symbolic links whose time carries rename's mark (aliases left behind).
-Temporary files of a killed run (.NAME.quellor-PID-N.tmp) are passed over."""
+Temporary files of a killed run (.NAME.quellor-PID-N.tmp) are passed over, but
+not a marked link under such a name."""
 import html.parser
 import os
 import re
@@ -77,12 +78,12 @@ def main():
     broken = 0
     for folder, dirs, files in os.walk(root):
         for name in sorted(files):
-            if TEMPORARY.search(os.fsdecode(name)):
-                continue
             path = os.path.join(folder, name)
             if marked and os.path.islink(path) and os.lstat(path).st_mtime_ns == ALIAS_MARK:
                 print(f'{os.fsdecode(path)}: alias left behind')
                 broken += 1
+            if TEMPORARY.search(os.fsdecode(name)):
+                continue
             if os.path.islink(path) or not os.path.isfile(path):
                 continue
             with open(path, 'rb') as f:

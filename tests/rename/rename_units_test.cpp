@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ namespace {
 
 std::vector<std::string> Values(const std::string& text) {
   std::vector<std::string> values;
-  for (const NamingReference& reference : FindReferences(text).references) {
+  for (const NamingReference& reference : FindReferences(text, "t.htm").references) {
     values.push_back(text.substr(reference.value.from, reference.value.to - reference.value.from));
   }
   return values;
@@ -33,6 +34,10 @@ TEST(RenameReferences, ValuesThatNameFiles) {
       {"@import \"Print.CSS\";\n@import url(Other.CSS);", {"Print.CSS", "Other.CSS"}},
       {"<a href=\"http://X.COM/A\"> <a href=\"#Top\"> url(data:image/gif;base64,R0)", {}},
       {"<p style=\"background: url(Pic.GIF)\">", {"Pic.GIF"}},
+      // A comment holds no reference; a script wrapped in one for old browsers does.
+      {"<!-- <a href=\"Old.HTM\"> --><a href=\"New.HTM\">", {"New.HTM"}},
+      {"<SCRIPT><!--\nm.addItem(\"x\", \"A.HTM\", \"\");\n//--></SCRIPT>", {"A.HTM"}},
+      {"<!-- unclosed <img src=\"X.GIF\">", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(Values(c.text), c.values) << c.text;
 }
@@ -48,13 +53,54 @@ TEST(RenameReferences, ComputedNames) {
       {"y = 'Thumb' + i;", {}, "Thumb"},
   };
   for (const auto& c : cases) {
-    const TextReferences found = FindReferences(c.text);
+    const TextReferences found = FindReferences(c.text, "t.js");
     ASSERT_EQ(found.computed.size(), 1u) << c.text;
     EXPECT_EQ(found.computed[0].folders, c.folders) << c.text;
     EXPECT_EQ(found.computed[0].namePrefix, c.prefix) << c.text;
   }
   // Later parts of a concatenation, and strings joined with nothing, hold nothing.
-  EXPECT_TRUE(FindReferences("s = n + '.gif'; t = 'a.gif';").computed.empty());
+  EXPECT_TRUE(FindReferences("s = n + '.gif'; t = 'a.gif';", "t.js").computed.empty());
+}
+
+// What rename cannot rewrite yet it must see, so that what it names is held.
+TEST(RenameReferences, MentionsOutsideTheCarriedValues) {
+  const struct {
+    std::string text;
+    std::string mentioned;  // the first name of a mention, or "" for none
+  } cases[] = {
+      {"<IMG SRC=Images/Pic.JPG>", "Images"},
+      {"<SCRIPT SRC=\"Scripts/Menu.js\"></SCRIPT>", "Scripts"},
+      {"<img srcset=\"A.GIF 1x, B.GIF 2x\">", "B.GIF"},
+      {"<p>Stone&amp;Metals.jpg</p>", "Stone&Metals.jpg"},
+      {"<!--#include file=\"Inc/F.inc\" -->", "Inc"},
+      {"<!-- <IMG SRC=Old.GIF> -->", ""},
+      {"<a href=\"Carried.HTM\">x</a>", ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> firstNames;
+    for (const LinkPath& mention : FindReferences(c.text, "t.htm").mentions) {
+      firstNames.push_back(mention.segments.front().name);
+    }
+    if (c.mentioned.empty()) {
+      EXPECT_EQ(
+          std::count_if(firstNames.begin(), firstNames.end(),
+                        [](const std::string& n) { return n.find('.') != std::string::npos; }),
+          0)
+          << c.text;
+    } else {
+      EXPECT_NE(std::find(firstNames.begin(), firstNames.end(), c.mentioned), firstNames.end())
+          << c.text;
+    }
+  }
+}
+
+TEST(RenameReferences, BaseHrefOfAPage) {
+  const std::string page = "<BASE HREF=\"../Media/\"><img src=\"Intro.GIF\"><basefont>";
+  const TextReferences found = FindReferences(page, "p.htm");
+  ASSERT_TRUE(found.base);
+  EXPECT_EQ(found.base->segments.back().name, "Media");
+  EXPECT_FALSE(found.baseIndex) << "an HREF in capitals is not carried yet";
+  EXPECT_FALSE(FindReferences("<basefont size=3><a href=\"x.htm\">", "p.htm").base);
 }
 
 TEST(RedirectRules, EachServerReadsTheOldNameAndSendsTheNewUrl) {
