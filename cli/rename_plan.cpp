@@ -117,11 +117,15 @@ void ReadNames(std::string_view text, TreeFolder& root, SitePageFile& page) {
   // through: from the file's folder, or from the root as scripts' strings
   // often do.
   for (LinkPath mention : found.mentions) {
-    for (int start = 0; start < (mention.fromRoot ? 1 : 2); ++start) {
+    for (int attempt = 0; attempt < (mention.fromRoot ? 1 : 2); ++attempt) {
       std::vector<TreeEntry*> reached;
-      const bool whole =
-          FollowReference(mention, *page.folder, root, [&reached](std::size_t, TreeEntry& entry) {
-            if (entry.what == Disposition::kRename) {
+      // Only a name spelled as the entry is now breaks when it is renamed; one
+      // spelled otherwise fails on a server that tells case apart already,
+      // and may work once the entry has its lowercase name.
+      const bool whole = FollowReference(
+          mention, start, root, [&reached, &mention](std::size_t segment, TreeEntry& entry) {
+            if (entry.what == Disposition::kRename &&
+                mention.segments[segment].name == entry.name) {
               reached.push_back(&entry);
             }
           });

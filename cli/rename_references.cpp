@@ -143,6 +143,13 @@ std::vector<ComputedName> FindComputedNames(std::string_view text,
 std::optional<ByteRange> StyleValueAt(std::string_view text, std::size_t at) {
   at = SkipBlanks(text, at);
   if (at >= text.size()) return std::nullopt;
+  // In a style attribute the quotes may be character references.
+  for (const std::string_view quote : {"&quot;", "&#34;", "&#39;", "&apos;"}) {
+    if (text.substr(at, quote.size()) != quote) continue;
+    const std::size_t close = text.find(quote, at + quote.size());
+    if (close == std::string_view::npos) return std::nullopt;
+    return ByteRange{at + quote.size(), close};
+  }
   if (text[at] == '\'' || text[at] == '"') {
     const std::size_t close = ClosingQuote(text, at);
     if (close == std::string_view::npos) return std::nullopt;

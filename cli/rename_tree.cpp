@@ -74,15 +74,13 @@ TreeEntry* Find(TreeFolder& folder, const std::string& name) {
   return matches.size() == 1 ? matches.front() : nullptr;
 }
 
-bool StartsWithIgnoringCase(const std::string& lowered, const std::string& prefix) {
-  return lowered.compare(0, prefix.size(), AsciiLowerCase(prefix)) == 0;
-}
-
 void FollowFolders(const ComputedName& name, std::size_t next, TreeFolder& folder, TreeFolder& root,
                    const std::function<void(TreeEntry&)>& visit) {
   if (next == name.folders.size()) {
     for (TreeEntry& entry : folder.entries) {
-      if (StartsWithIgnoringCase(entry.newName, name.namePrefix)) visit(entry);
+      // Spelled otherwise, the name the script builds does not reach this
+      // entry on a server that tells case apart anyway.
+      if (entry.name.compare(0, name.namePrefix.size(), name.namePrefix) == 0) visit(entry);
     }
     return;
   }
@@ -94,7 +92,7 @@ void FollowFolders(const ComputedName& name, std::size_t next, TreeFolder& folde
   }
   // A name the script completes may reach any of the spellings.
   for (TreeEntry* entry : folder.IgnoringCase(segment)) {
-    visit(*entry);
+    if (entry->name == segment) visit(*entry);
     if (entry->folder) FollowFolders(name, next + 1, *entry->folder, root, visit);
   }
 }

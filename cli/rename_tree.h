@@ -80,9 +80,10 @@ bool FollowReference(const LinkPath& path, TreeFolder& from, TreeFolder& root,
                      const std::function<void(std::size_t segment, TreeEntry& entry)>& visit,
                      TreeFolder** end = nullptr);
 
-// Calls visit for every entry a computed name may reach: each folder it
-// passes through, and every entry of the last one starting with its prefix
-// (ignoring case).
+// Calls visit for every entry a computed name reaches as it is spelled now:
+// each folder it passes through by that very name, and every entry of the
+// last one that starts with its prefix. (A name spelled in other case reaches
+// nothing on a server that tells case apart, and may after a rename.)
 void FollowComputedName(const ComputedName& name, TreeFolder& from, TreeFolder& root,
                         const std::function<void(TreeEntry& entry)>& visit);
 

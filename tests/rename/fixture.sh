@@ -1,7 +1,9 @@
 # A small site made on a Windows disk: mixed-case names, every reference form
 # rename carries (href, src, addItem(, CSS url() and @import, an escaped space,
 # a fragment, a root-relative path), a page inside a renamed folder, a script
-# that builds picture names at run time, and two names that would collide.
+# that builds picture names at run time ('Pics/pic' + n: the folder Pics is
+# held, Pic2.GIF, which the script cannot build as it is spelled, is not), and
+# two names that would collide.
 # Every reference resolves exactly before any rename.
 # Usage: . fixture.sh; make_site DIR
 make_site() {
@@ -44,7 +46,7 @@ renamed_names() {
 ./Pics
 ./Pics/other.gif
 ./Pics/pic1.gif
-./Pics/Pic2.GIF
+./Pics/pic2.gif
 ./scripts
 ./scripts/menu.js
 ./style

@@ -34,6 +34,7 @@ TEST(RenameReferences, ValuesThatNameFiles) {
       {"@import \"Print.CSS\";\n@import url(Other.CSS);", {"Print.CSS", "Other.CSS"}},
       {"<a href=\"http://X.COM/A\"> <a href=\"#Top\"> url(data:image/gif;base64,R0)", {}},
       {"<p style=\"background: url(Pic.GIF)\">", {"Pic.GIF"}},
+      {"<p style=\"background: url(&quot;A/B.GIF&quot;)\">", {"A/B.GIF"}},
       // A comment holds no reference; a script wrapped in one for old browsers does.
       {"<!-- <a href=\"Old.HTM\"> --><a href=\"New.HTM\">", {"New.HTM"}},
       {"<SCRIPT><!--\nm.addItem(\"x\", \"A.HTM\", \"\");\n//--></SCRIPT>", {"A.HTM"}},

@@ -24,7 +24,7 @@ renamed_names | LC_ALL=C sort | cmp -s - "$dir/names" ||
   fail "names: $(renamed_names | LC_ALL=C sort | diff - "$dir/names") $(cat "$dir/err")"
 python3 "$here/links_oracle.py" --marked "$dir/site" >"$dir/oracle" ||
   fail "references: $(grep -v ': exact$' "$dir/oracle")"
-grep -q 'Pics.Pic2.GIF: held, not renamed: a script in' "$dir/err" || fail "hold not reported: $(cat "$dir/err")"
+grep -q 'Pics: held, not renamed: a script in' "$dir/err" || fail "hold not reported: $(cat "$dir/err")"
 grep -q 'twins.a.htm: not renamed: A.htm, a.htm would share this name' "$dir/err" ||
   fail "collision not reported: $(cat "$dir/err")"
 tr -d '\r' <"$dir/rules" | grep -qx 'location = "/Images/Logo.GIF" { return 301 /images/logo.gif$is_args$args; }' ||
