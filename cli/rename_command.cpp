@@ -247,7 +247,7 @@ class SiteRename {
         if (ignoresCase) continue;
         if (const FileFailure failure = MakeAlias(*folder.handle, entry.name, entry.newName)) {
           Fail(entry, IsNameTaken(failure)
-                          ? entry.newName + " appeared meanwhile"
+                          ? "not renamed: " + entry.newName + " appeared meanwhile"
                           : "the new name cannot be made: " + DescribeFailure(failure));
           continue;
         }
