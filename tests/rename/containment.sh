@@ -128,6 +128,18 @@ for closed in page folder; do
   expect "unreadable $closed: the run says why" said "nothing renamed: every"
 done
 
+# Out of descriptors (every folder is held open while the run works in it):
+# the folders that cannot be opened are named, and nothing is renamed.
+rm -rf "$work/many"
+for i in $(seq 60); do
+  mkdir -p "$work/many/Dir$i"
+  printf '<a href="../Dir1/Page.HTM">x</a>' >"$work/many/Dir$i/Page.HTM"
+done
+(ulimit -n 40 && ulimit -Hn 40 && "$cli" rename -r "$work/many" >"$work/out" 2>"$work/err")
+expect "out of descriptors: the run fails" [ "$?" = 1 ]
+expect "out of descriptors: says why" said "Too many open files"
+expect "out of descriptors: nothing renamed" [ -z "$(find "$work/many" -name 'dir*' -o -name 'page.htm')" ]
+
 # --- Temporary files of other runs -----------------------------------------------
 new_site
 printf 'half' >"$work/site/.Page.HTM.quellor-99-1.tmp"
