@@ -178,11 +178,19 @@ std::vector<ByteRange> FindStyleValues(std::string_view text) {
   return values;
 }
 
-bool IsPathByte(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u >= 0x80 || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         std::string_view("./\\-_~%&#;?:@$!").find(c) != std::string_view::npos;
+constexpr std::array<bool, 256> PathBytes() {
+  std::array<bool, 256> bytes{};
+  for (int c = 0; c < 256; ++c) {
+    bytes[c] =
+        c >= 0x80 || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  }
+  for (const char c : std::string_view("./\\-_~%&#;?:@$!"))
+    bytes[static_cast<unsigned char>(c)] = true;
+  return bytes;
 }
+constexpr std::array<bool, 256> kPathBytes = PathBytes();
+
+bool IsPathByte(char c) { return kPathBytes[static_cast<unsigned char>(c)]; }
 
 // Character references a browser decodes in attribute values: &amp; and the
 // numeric forms of '&', the ones a file name holds.
@@ -199,7 +207,10 @@ std::string DecodeAmpersands(std::string_view text) {
 
 void AddMention(std::string_view token, std::vector<LinkPath>& mentions) {
   // Only what looks like a path: a name with an extension, or names joined by '/'.
-  if (token.find_first_of("./\\") == std::string_view::npos) return;
+  if (std::none_of(token.begin(), token.end(),
+                   [](char c) { return c == '.' || c == '/' || c == '\\'; })) {
+    return;
+  }
   const std::string decoded = DecodeAmpersands(token);
   std::optional<LinkPath> path = ParseLinkPath(decoded);
   if (path && !path->segments.empty()) mentions.push_back(std::move(*path));
@@ -209,12 +220,19 @@ void AddMention(std::string_view token, std::vector<LinkPath>& mentions) {
 // srcset-like list, outside the carried values and the comments.
 std::vector<LinkPath> FindMentions(std::string_view text, const std::vector<ByteRange>& carried,
                                    const std::vector<ByteRange>& comments) {
+  std::vector<ByteRange> skipped = carried;
+  skipped.insert(skipped.end(), comments.begin(), comments.end());
+  std::sort(skipped.begin(), skipped.end(),
+            [](const ByteRange& a, const ByteRange& b) { return a.from < b.from; });
   std::vector<LinkPath> mentions;
+  std::size_t next = 0;  // the first skipped range that does not end before at
   for (std::size_t at = 0; at < text.size();) {
-    if (Inside(carried, at) || Inside(comments, at)) {
-      ++at;
+    while (next < skipped.size() && skipped[next].to <= at) ++next;
+    if (next < skipped.size() && skipped[next].from <= at) {
+      at = skipped[next].to;
       continue;
     }
+    const std::size_t limit = next < skipped.size() ? skipped[next].from : text.size();
     if (text[at] == '\'' || text[at] == '"') {
       const std::size_t close = ClosingQuote(text, at);
       if (close != std::string_view::npos && !Inside(carried, at + 1)) {
@@ -223,12 +241,12 @@ std::vector<LinkPath> FindMentions(std::string_view text, const std::vector<Byte
       ++at;
       continue;
     }
-    if (!IsPathByte(text[at])) {
+    std::size_t end = at;
+    while (end < limit && IsPathByte(text[end])) ++end;
+    if (end == at) {
       ++at;
       continue;
     }
-    std::size_t end = at;
-    while (end < text.size() && IsPathByte(text[end]) && !Inside(carried, end)) ++end;
     AddMention(text.substr(at, end - at), mentions);
     at = end;
   }
