@@ -27,22 +27,31 @@ new_site() {
   ln -s ../outside/Inner.HTM "$work/site/File.HTM"
   outside_before=$(cd "$work/outside" && find . -printf '%p %s\n' | sort)
 }
-# held CALL WHEN ARGS...: the CLI stopped for 3 s at that call, in the
-# background; returns once it is held there (a task of it in that call).
+# held CALL WHEN ARGS...: the CLI stopped for 5 s at that call, in the
+# background; returns once it is held there: a task of it in that call at two
+# looks half a second apart (strace stops it briefly at every call, which
+# under load lasts long enough for one look to see an earlier call).
 declare -A call_number=([getdents64]=217 [symlinkat]=266 [renameat2]=316)
+in_call() {
+  local pid task
+  for pid in $(cat "/proc/$held_pid/task/$held_pid/children" 2>/dev/null); do
+    for task in /proc/"$pid"/task/*; do
+      [ "$(cut -d' ' -f1 "$task/syscall" 2>/dev/null)" = "$1" ] && return 0
+    done
+  done
+  return 1
+}
 held() {
   local call=$1 when=$2
   shift 2
-  strace -f -o /dev/null "${trace_filter[@]}" -e inject="$call:delay_enter=3000000:when=$when" \
+  strace -f -o /dev/null "${trace_filter[@]}" -e inject="$call:delay_enter=5000000:when=$when" \
     "$cli" "$@" >"$work/out" 2>"$work/err" &
   held_pid=$!
-  local pid task
-  for _ in $(seq 200); do
-    for pid in $(cat "/proc/$held_pid/task/$held_pid/children" 2>/dev/null); do
-      for task in /proc/"$pid"/task/*; do
-        [ "$(cut -d' ' -f1 "$task/syscall" 2>/dev/null)" = "${call_number[$call]}" ] && return 0
-      done
-    done
+  for _ in $(seq 400); do
+    if in_call "${call_number[$call]}"; then
+      sleep 0.5
+      in_call "${call_number[$call]}" && return 0
+    fi
     sleep 0.02
   done
   fail "the CLI was never held at $call"
