@@ -210,8 +210,12 @@ FileFailure TakeOverAlias(const Folder& folder, const std::string& name, const s
   // The link now sits at name. Should another program have put something else
   // at alias between our look and the swap, that is what sits there: it goes
   // back, and nothing of theirs is removed.
+  // The inode number alone would not do: a new entry made right after our
+  // link was removed may get the very number. What is removed must be a link
+  // with our mark, pointing where ours did.
   struct stat left {};
-  if (::fstatat(fd, name.c_str(), &left, AT_SYMLINK_NOFOLLOW) != 0 || !SameEntry(left, link)) {
+  const std::optional<std::string> leftTarget = AliasTarget(fd, name, left);
+  if (!leftTarget || *leftTarget != name || !SameEntry(left, link)) {
     ::renameat2(fd, name.c_str(), fd, alias.c_str(), RENAME_EXCHANGE);
     return {FileProblem::kChanged, 0};
   }
@@ -243,8 +247,11 @@ FileFailure RetargetLink(const Folder& folder, const std::string& name, const st
     if (::renameat(fd, temporary.c_str(), fd, name.c_str()) != 0) return fail(errno);
     return {};
   }
+  // Only a link with the same number and the same target is the user's link
+  // (a new entry may get the number of one removed meanwhile).
   struct stat left {};
-  if (::fstatat(fd, temporary.c_str(), &left, AT_SYMLINK_NOFOLLOW) != 0 || !SameEntry(left, link)) {
+  if (::fstatat(fd, temporary.c_str(), &left, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(left.st_mode) ||
+      !SameEntry(left, link) || LinkText(fd, temporary) != from) {
     // Another program's entry was there by then: it goes back, and only then
     // is our new link removed.
     if (::renameat2(fd, temporary.c_str(), fd, name.c_str(), RENAME_EXCHANGE) == 0) {
