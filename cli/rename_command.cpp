@@ -1,131 +1,438 @@
-// `quellor-cli rename`: a folder's entries get their lowercased names, children
-// before their folder (so every path printed is the one the rename really used),
-// and names that would collide are left alone on both sides.
+// `quellor-cli rename`: a site's names lowercased together with every reference
+// to them, in steps that each leave the site working (see files/rename_entry.h):
+//   1. walk the site by folder handles and decide what becomes of each entry;
+//   2. read every page and script: what it names, and what it holds back;
+//   3. make each new name resolve beside the old one (aliases);
+//   4. rewrite the references, page by page, with the safe update;
+//   5. write the redirect rules for the URLs that will change (both names
+//      resolve at this point, so a rule is right before and after its rename,
+//      and a run killed later has written them already);
+//   6. give each entry its new name, children before their folder, and drop
+//      the old one.
+// A run stopped anywhere leaves both names of an entry working; the next run
+// finds our aliases and goes on from there.
 
 #include "cli/rename_command.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <map>
+#include <fcntl.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+#include "cli/interruption.h"
+#include "cli/job_pool.h"
+#include "cli/redirect_rules.h"
 #include "cli/rename_options.h"
-#include "files/folder.h"
+#include "cli/rename_plan.h"
+#include "cli/rename_tree.h"
+#include "cli/standard_streams.h"
+#include "files/file_update.h"
 #include "files/rename_entry.h"
-#include "files/wildcard.h"
 #include "rewrite/text_primitives.h"
-#include "search/file_search.h"
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace quellor {
 namespace {
 
 struct RenameTally {
   std::size_t renamed = 0;
-  std::size_t collisions = 0;  // entries refused because of another one
+  std::size_t collisions = 0;
   std::size_t isProtected = 0;
+  std::size_t held = 0;
   std::size_t failed = 0;
+  std::size_t carried = 0;  // reference values rewritten
+  std::size_t pagesChanged = 0;
 };
 
 void ReportProblem(const std::string& path, const std::string& problem) {
   std::fprintf(stderr, "quellor-cli: %s: %s\n", path.c_str(), problem.c_str());
 }
 
-class Renamer {
+void Print(const std::string& line) { std::fwrite(line.data(), 1, line.size(), stdout); }
+
+// What a page's update found and did, filled by the worker that ran it.
+struct PageCarry {
+  std::vector<TreeEntry*> named;
+  std::size_t carried = 0;
+  UpdateOutcome outcome;
+  bool started = false;
+};
+
+// Takes the rules for one site's moved URLs; false when they could not be kept.
+using RulesWriter = std::function<bool(const std::vector<MovedUrl>& moved)>;
+
+class SiteRename {
  public:
-  explicit Renamer(const RenameOptions& options) : options_(options) {}
+  SiteRename(const RenameOptions& options, RenameTally& tally, const RulesWriter& writeRules)
+      : options_(options), tally_(tally), writeRules_(writeRules) {}
 
-  void RenameInside(const std::string& folder) {
-    const std::string base = WithTrailingSeparator(folder);
-    std::optional<std::vector<PlainEntry>> entries = ListPlainEntries(base);
-    if (!entries) {
-      ReportProblem(folder, IsFolder(folder) ? "cannot list" : "not a folder");
+  // Returns false when an interruption stopped it.
+  bool Run(const std::string& folder) {
+    const FolderOpening opening = OpenFolder(folder);
+    if (!opening.folder) {
+      ReportProblem(folder, DescribeFailure(opening.failure));
       ++tally_.failed;
-      return;
+      return true;
     }
-    std::sort(entries->begin(), entries->end(),
-              [](const PlainEntry& a, const PlainEntry& b) { return a.name < b.name; });
-    if (options_.recursive) {
-      for (const PlainEntry& entry : *entries) {
-        if (entry.isFolder && !entry.isLink) RenameInside(base + entry.name);
-      }
+    SiteTree tree = WalkSite(opening.folder);
+    root_ = tree.root.get();
+    // Pages in a folder we cannot list may name anything, as unreadable ones.
+    for (const FolderProblem& problem : tree.problems) {
+      ReportProblem(problem.path,
+                    "cannot be listed, so the links of its pages cannot be carried: " +
+                        DescribeFailure(problem.failure));
+      ++tally_.failed;
     }
-    // Every entry counts for collisions, the ones the masks leave out included.
-    std::map<std::string, std::vector<const PlainEntry*>> byNewName;
-    for (const PlainEntry& entry : *entries) {
-      byNewName[AsciiLowerCase(entry.name)].push_back(&entry);
+    if (!tree.problems.empty()) return RefuseWhole("every folder must be listable");
+    if (!options_.dryRun) RemoveStaleAliases();
+    PlanRenames(*root_, PlanRules{options_.masks, options_.recursive});
+    pages_ = PagesOf(*root_);
+    if (!ReadPages()) return true;
+    CheckPagesRewritable(pages_);
+    tally_.held += ApplyHolds(pages_);
+    if (options_.dryRun) {
+      CountPlanned();
+      return true;
     }
-    for (const auto& [newName, sharing] : byNewName) {
-      if (sharing.size() > 1) {
-        RefuseCollision(base, newName, sharing);
-        continue;
-      }
-      const PlainEntry& entry = *sharing.front();
-      if (entry.name != newName && Selected(entry)) Rename(base, entry, newName);
+    if (Interrupted()) return false;
+    MakeAliases();
+    if (Interrupted()) return false;
+    CarryAll();
+    if (Interrupted()) return false;
+    pages_.clear();
+    std::vector<MovedUrl> moved;
+    CollectMovedUrls(*root_, "", "", moved);
+    if (writeRules_ && !writeRules_(moved)) {
+      RefuseWhole("the redirects could not be written; every link works by both names");
+      ++tally_.failed;
+      return true;
     }
-  }
-
-  void PrintSummary() const {
-    std::fprintf(stderr, "%zu %s, %zu refused for a collision, %zu protected, %zu failed\n",
-                 tally_.renamed, options_.dryRun ? "to rename" : "renamed", tally_.collisions,
-                 tally_.isProtected, tally_.failed);
-  }
-
-  int ExitStatus() const {
-    return tally_.collisions != 0 || tally_.isProtected != 0 || tally_.failed != 0 ? 1 : 0;
+    Finish();
+    return !Interrupted();
   }
 
  private:
-  bool Selected(const PlainEntry& entry) const {
-    if (entry.isFolder || options_.masks.empty()) return true;
-    return std::any_of(options_.masks.begin(), options_.masks.end(),
-                       [&entry](const std::string& mask) {
-                         return mask.empty() || MatchesMask(entry.name, mask);
-                       });
-  }
+  static bool Interrupted() { return InterruptingSignal() != 0; }
 
-  void RefuseCollision(const std::string& base, const std::string& newName,
-                       const std::vector<const PlainEntry*>& sharing) {
-    const bool anyToRename = std::any_of(sharing.begin(), sharing.end(), [&](const PlainEntry* e) {
-      return e->name != newName && Selected(*e);
+  void RemoveStaleAliases() {
+    VisitChildrenFirst(*root_, [](TreeFolder& folder) {
+      for (const std::string& alias : folder.staleAliases) {
+        if (const FileFailure failure = RemoveAlias(*folder.handle, alias)) {
+          ReportProblem(folder.path + alias,
+                        "a link left by an earlier run stays: " + DescribeFailure(failure));
+        }
+      }
     });
-    if (!anyToRename) return;
-    std::string names;
-    for (const PlainEntry* entry : sharing) {
-      names += names.empty() ? "" : ", ";
-      names += entry->name;
-    }
-    ReportProblem(base + newName, "not renamed: " + names + " would share this name");
-    tally_.collisions += sharing.size();
   }
 
-  void Rename(const std::string& base, const PlainEntry& entry, const std::string& newName) {
-    if (entry.isProtected) {
-      ReportProblem(base + entry.name, "left as it is: read-only, hidden or system");
-      ++tally_.isProtected;
-      return;
+  // A page that cannot be read may name anything: renaming then could break
+  // its links, so nothing is renamed.
+  bool ReadPages() {
+    std::vector<FileFailure> failures(pages_.size());
+    RunJobs(pages_.size(), DefaultJobCount(), [&](std::size_t i) {
+      SitePageFile& page = pages_[i];
+      if (page.isLink) return ReadLinkNames(*root_, page);
+      const UpdateOutcome outcome = UpdateFile(
+          *page.folder->handle, page.Entry().name,
+          [&](std::string& text) { ReadNames(text, *root_, page); }, UpdateMode::kDryRun);
+      if (outcome.status == UpdateStatus::kFailed) failures[i] = outcome.failure;
+    });
+    bool allRead = true;
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+      if (!failures[i]) continue;
+      ReportProblem(pages_[i].Path(), "cannot be read, so its links cannot be carried: " +
+                                          DescribeFailure(failures[i]));
+      ++tally_.failed;
+      allRead = false;
     }
-    if (options_.dryRun) {
-      const std::string line = base + entry.name + " -> " + base + newName + "\n";
-      std::fwrite(line.data(), 1, line.size(), stdout);
-      ++tally_.renamed;
-      return;
+    if (!allRead) RefuseWhole("every page must be readable");
+    return allRead;
+  }
+
+  bool RefuseWhole(const char* why) const {
+    std::fprintf(stderr, "quellor-cli: %s: nothing renamed: %s\n", root_->path.c_str(), why);
+    return true;
+  }
+
+  void CountPlanned() {
+    VisitChildrenFirst(*root_, [this](TreeFolder& folder) {
+      for (TreeEntry& entry : folder.entries) {
+        if (entry.what == Disposition::kRename) {
+          Print(folder.path + entry.name + " -> " + folder.path + entry.newName + "\n");
+          ++tally_.renamed;
+        }
+        CountRefusal(folder, entry);
+      }
+    });
+    for (SitePageFile& page : pages_) {
+      if (!page.cannotChange.empty()) continue;
+      if (page.isLink) {
+        std::vector<TreeEntry*> named;
+        if (CarryLinkTarget(page, *root_, named) != page.Entry().linkTarget) {
+          ++tally_.carried;
+          ++tally_.pagesChanged;
+        }
+        continue;
+      }
+      std::size_t carried = 0;
+      std::vector<TreeEntry*> named;
+      // The text was read once already; what would change is counted again here.
+      (void)UpdateFile(
+          *page.folder->handle, page.Entry().name,
+          [&](std::string& text) { (void)CarryReferences(text, page, *root_, named, carried); },
+          UpdateMode::kDryRun);
+      tally_.carried += carried;
+      if (carried != 0) ++tally_.pagesChanged;
     }
-    switch (RenameWithoutReplacing(base, entry.name, newName)) {
-      case RenameResult::kRenamed:
-        ++tally_.renamed;
-        return;
-      case RenameResult::kTargetExists:
-        ReportProblem(base + entry.name, "not renamed: " + newName + " appeared meanwhile");
+  }
+
+  // Collisions, protected and held entries are said once, where they stand.
+  void CountRefusal(const TreeFolder& folder, const TreeEntry& entry) {
+    switch (entry.what) {
+      case Disposition::kCollision:
         ++tally_.collisions;
+        if (entry.name == FirstSharing(folder, entry)) {
+          ReportProblem(folder.path + entry.newName,
+                        "not renamed: " + SharingNames(folder, entry) + " would share this name");
+        }
         return;
-      case RenameResult::kFailed:
-        ReportProblem(base + entry.name, "cannot rename to " + newName);
-        ++tally_.failed;
+      case Disposition::kProtected:
+        ++tally_.isProtected;
+        ReportProblem(folder.path + entry.name, "left as it is: read-only, hidden or system");
         return;
+      case Disposition::kHeld:
+        ReportProblem(folder.path + entry.name, "held, not renamed: " + entry.why);
+        return;
+      default:
+        return;
+    }
+  }
+
+  static std::string FirstSharing(const TreeFolder& folder, const TreeEntry& entry) {
+    std::string first = entry.name;
+    for (const TreeEntry& other : folder.entries) {
+      if (other.newName == entry.newName && other.name < first) first = other.name;
+    }
+    return first;
+  }
+
+  static std::string SharingNames(const TreeFolder& folder, const TreeEntry& entry) {
+    std::string names;
+    for (const TreeEntry& other : folder.entries) {
+      if (other.newName != entry.newName) continue;
+      names += names.empty() ? "" : ", ";
+      names += other.name;
+    }
+    return names;
+  }
+
+  // Step 3, on folders that tell case apart.
+  void MakeAliases() {
+    VisitChildrenFirst(*root_, [this](TreeFolder& folder) {
+      bool checkedCase = false;
+      bool ignoresCase = false;
+      for (TreeEntry& entry : folder.entries) {
+        if (entry.what != Disposition::kRename || entry.hasAlias) continue;
+        if (!checkedCase) {
+          ignoresCase = FolderIgnoresCase(*folder.handle, entry.name);
+          checkedCase = true;
+        }
+        if (ignoresCase) continue;
+        if (const FileFailure failure = MakeAlias(*folder.handle, entry.name, entry.newName)) {
+          Fail(entry, IsNameTaken(failure)
+                          ? "not renamed: " + entry.newName + " appeared meanwhile"
+                          : "the new name cannot be made: " + DescribeFailure(failure));
+          continue;
+        }
+        entry.hasAlias = true;
+      }
+    });
+  }
+
+  // Step 4: every page naming an entry to rename, side by side.
+  void CarryAll() {
+    std::vector<SitePageFile*> toCarry;
+    for (SitePageFile& page : pages_) {
+      const bool namesRename = std::any_of(page.names.begin(), page.names.end(), [](TreeEntry* e) {
+        return e->what == Disposition::kRename;
+      });
+      if (namesRename) toCarry.push_back(&page);
+    }
+    std::vector<PageCarry> results(toCarry.size());
+    const unsigned jobs = DefaultJobCount();
+    const UpdateMode mode =
+        jobs > 1 && toCarry.size() > 1 ? UpdateMode::kWriteAmongMany : UpdateMode::kWrite;
+    RunJobs(toCarry.size(), jobs, [&](std::size_t i) {
+      if (Interrupted()) return;
+      SitePageFile& page = *toCarry[i];
+      PageCarry& result = results[i];
+      result.started = true;
+      if (page.isLink) return CarryLink(page, result);
+      result.outcome = UpdateFile(
+          *page.folder->handle, page.Entry().name,
+          [&](std::string& text) {
+            result.named.clear();
+            result.carried = 0;
+            text = CarryReferences(text, page, *root_, result.named, result.carried);
+          },
+          mode);
+    });
+    for (std::size_t i = 0; i < toCarry.size(); ++i) {
+      const PageCarry& result = results[i];
+      if (!result.started) continue;
+      if (result.outcome.status == UpdateStatus::kReplaced) {
+        tally_.carried += result.carried;
+        ++tally_.pagesChanged;
+      } else if (result.outcome.status == UpdateStatus::kFailed) {
+        CannotCarry(*toCarry[i], result);
+      }
+    }
+  }
+
+  void CarryLink(const SitePageFile& link, PageCarry& result) const {
+    const std::string target = CarryLinkTarget(link, *root_, result.named);
+    if (target == link.Entry().linkTarget) {
+      result.outcome.status = UpdateStatus::kUnchanged;
+      return;
+    }
+    result.carried = 1;
+    const FileFailure failure =
+        RetargetLink(*link.folder->handle, link.Entry().name, link.Entry().linkTarget, target);
+    result.outcome.status = failure ? UpdateStatus::kFailed : UpdateStatus::kReplaced;
+    result.outcome.failure = failure;
+  }
+
+  // The entries this page names keep both names: links elsewhere may already
+  // use the new one, and this page still uses the old one.
+  void CannotCarry(const SitePageFile& page, const PageCarry& result) {
+    const std::string why = DescribeFailure(result.outcome.failure);
+    ReportProblem(page.Path(), "its links cannot be carried: " + why);
+    ++tally_.failed;
+    const auto keep = [&](TreeEntry* entry) {
+      if (entry->what != Disposition::kRename) return;
+      entry->what = Disposition::kFailed;
+      entry->why = "not renamed: " + page.Path() + " still names it (" + why +
+                   "); both names work until a later run";
+    };
+    for (TreeEntry* entry : page.names) keep(entry);
+    for (TreeEntry* entry : result.named) keep(entry);
+  }
+
+  // Step 5, children before their folder, each folder closed before its own
+  // rename (Windows cannot rename a folder we hold open).
+  void Finish() {
+    VisitChildrenFirst(*root_, [this](TreeFolder& folder) {
+      for (TreeEntry& entry : folder.entries) {
+        if (entry.folder) entry.folder->handle.reset();
+        if (entry.what == Disposition::kRename) {
+          // Without an alias the folder ignores case: both names reach it.
+          const FileFailure failure =
+              entry.hasAlias ? TakeOverAlias(*folder.handle, entry.name, entry.newName)
+                             : RenameCaseOnly(*folder.handle, entry.name, entry.newName);
+          if (failure) {
+            Fail(entry, FinishFailure(entry, failure));
+          } else {
+            entry.what = Disposition::kRenamed;
+            ++tally_.renamed;
+          }
+        }
+        CountRefusal(folder, entry);
+        if (entry.what == Disposition::kFailed) ReportProblem(folder.path + entry.name, entry.why);
+      }
+    });
+  }
+
+  static std::string FinishFailure(const TreeEntry& entry, const FileFailure& failure) {
+    if (IsNameTaken(failure)) return "not renamed: " + entry.newName + " appeared meanwhile";
+    if (failure.problem == FileProblem::kChanged) {
+      return "not renamed: another program put its own entry at " + entry.newName +
+             " meanwhile; both are left as they are";
+    }
+    return "cannot rename to " + entry.newName + ": " + DescribeFailure(failure);
+  }
+
+  void Fail(TreeEntry& entry, const std::string& why) {
+    entry.what = Disposition::kFailed;
+    entry.why = why;
+    ++tally_.failed;
+  }
+
+  // The URLs of the entries still to be renamed, and of everything inside them.
+  static void CollectMovedUrls(const TreeFolder& folder, const std::string& from,
+                               const std::string& to, std::vector<MovedUrl>& moved) {
+    for (const TreeEntry& entry : folder.entries) {
+      const std::string oldPath = from + entry.name;
+      const std::string newPath =
+          to + (entry.what == Disposition::kRename ? entry.newName : entry.name);
+      if (oldPath != newPath) moved.push_back({oldPath, newPath, entry.IsFolder()});
+      if (entry.folder) CollectMovedUrls(*entry.folder, oldPath + "/", newPath + "/", moved);
     }
   }
 
   const RenameOptions& options_;
-  RenameTally tally_;
+  RenameTally& tally_;
+  const RulesWriter& writeRules_;
+  TreeFolder* root_ = nullptr;
+  std::vector<SitePageFile> pages_;
+};
+
+void PrintSummary(const RenameTally& t, bool dryRun) {
+  std::fprintf(stderr,
+               "%zu %s, %zu refused for a collision, %zu protected, %zu held, %zu failed; "
+               "%zu links in %zu files %s\n",
+               t.renamed, dryRun ? "to rename" : "renamed", t.collisions, t.isProtected, t.held,
+               t.failed, t.carried, t.pagesChanged, dryRun ? "to carry" : "carried");
+}
+
+// Where the redirect rules go: a file made for them (never one that exists),
+// or standard output.
+class RulesOutput {
+ public:
+  RulesOutput() = default;
+  RulesOutput(const RulesOutput&) = delete;
+  RulesOutput& operator=(const RulesOutput&) = delete;
+  ~RulesOutput() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  // Makes the file; the errno when it cannot.
+  int Create(const std::string& path) {
+#ifdef _WIN32
+    fd_ = ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, 0644);
+#else
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+#endif
+    return fd_ >= 0 ? 0 : errno;
+  }
+
+  bool Write(const std::string& text) {
+    if (fd_ < 0) {
+      UseBinaryStandardOutput();  // a configuration file, with the server's own line ends
+      return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+             std::fflush(stdout) == 0;
+    }
+    for (std::size_t written = 0; written < text.size();) {
+      const auto chunk =
+          ::write(fd_, text.data() + written, static_cast<unsigned>(text.size() - written));
+      if (chunk <= 0) return false;
+      written += static_cast<std::size_t>(chunk);
+    }
+#ifndef _WIN32
+    // On disk before the renames they are for.
+    if (::fsync(fd_) != 0) return false;
+#endif
+    return true;
+  }
+
+ private:
+  int fd_ = -1;
 };
 
 }  // namespace
@@ -136,11 +443,43 @@ int RunRenameCommand(const std::vector<std::string>& args) {
     return *status;
   }
   const RenameOptions& options = *parsed.options;
-  Renamer renamer(options);
-  for (const std::string& folder : options.folders) renamer.RenameInside(folder);
+  RulesOutput rulesOutput;
+  if (options.redirectsFile) {
+    if (const int error = rulesOutput.Create(*options.redirectsFile)) {
+      ReportProblem(*options.redirectsFile,
+                    error == EEXIST
+                        ? std::string("exists already: the redirects never replace a file")
+                        : std::string("cannot be made: ") + std::strerror(error));
+      std::fprintf(stderr, "quellor-cli: nothing renamed: the redirects have nowhere to go\n");
+      return error == EEXIST ? 2 : 1;
+    }
+  }
+  RulesWriter writeRules;
+  if (options.redirects) {
+    writeRules = [&](const std::vector<MovedUrl>& moved) {
+      return rulesOutput.Write(RedirectRules(*options.redirects, options.urlBase, moved));
+    };
+  }
+  WatchForInterruptions();
+  RenameTally tally;
+  bool complete = true;
+  for (const std::string& folder : options.folders) {
+    SiteRename rename(options, tally, writeRules);
+    complete = rename.Run(folder);
+    if (!complete) break;
+  }
   std::fflush(stdout);
-  renamer.PrintSummary();
-  return renamer.ExitStatus();
+  PrintSummary(tally, options.dryRun);
+  if (const int signal = InterruptingSignal(); signal != 0) {
+    std::fprintf(stderr,
+                 "quellor-cli: interrupted by signal %d; every link still works; run "
+                 "rename again to complete it\n",
+                 signal);
+    return InterruptedExitStatus(signal);
+  }
+  const bool refused =
+      tally.collisions != 0 || tally.isProtected != 0 || tally.held != 0 || tally.failed != 0;
+  return refused || !complete ? 1 : 0;
 }
 
 }  // namespace quellor

@@ -6,12 +6,16 @@
 #include <vector>
 
 #include "cli/common_options.h"
+#include "cli/redirect_rules.h"
 
 namespace quellor {
 
 // masks: which files; none given means every file.
 struct RenameOptions : CommonOptions {
   std::vector<std::string> folders;
+  std::optional<RedirectFormat> redirects;   // rules for the renamed URLs, if asked
+  std::optional<std::string> redirectsFile;  // where they go; standard output without it
+  std::string urlBase = "/";                 // the URL path the site is served under
 };
 
 using ParsedRenameLine = ParsedLine<RenameOptions>;

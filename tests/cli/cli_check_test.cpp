@@ -341,8 +341,9 @@ TEST_F(CliRename, PlansChildrenBeforeTheirFolderAndRefusesCollisions) {
   EXPECT_NE(plan.err.find("site/twins/a.htm: not renamed: A.htm, a.htm would share this name\n"),
             std::string::npos)
       << plan.err;
-  EXPECT_NE(plan.err.find("4 to rename, 2 refused for a collision, 0 protected, 0 failed\n"),
-            std::string::npos)
+  EXPECT_NE(
+      plan.err.find("4 to rename, 2 refused for a collision, 0 protected, 0 held, 0 failed; "),
+      std::string::npos)
       << plan.err;
   EXPECT_EQ(tree_.Read("site/Docs/Old/Note.TXT"), "x") << "a dry run renamed";
 
