@@ -87,9 +87,9 @@ tr -d '\r' <"$dir/err" | grep -qx "$converted converted, 0 unchanged, 0 failed" 
   fail "SIGINT: summary ($converted converted): $(cat "$dir/err")"
 tr -d '\r' <"$dir/err" | grep -q 'interrupted by signal 2;' || fail "SIGINT: $(cat "$dir/err")"
 
-# SIGTERM: Wine keeps its default action, so the program ends at once, as by
+# SIGTERM: Wine installs no handler for it, so the program ends at once, as by
 # SIGKILL. What still holds: each page is wholly old or wholly new, and what may
-# stay are our own temporary files, at most one a job.
+# stay are our own temporary files, one for each file that was in hand.
 interrupted_run TERM
 [ "$status" = 143 ] || fail "SIGTERM: exit status $status, expected 143"
 stray=$(grep -v '^\.p[0-9]*\.htm\.quellor-[0-9]*-[0-9]*\.tmp$' <<<"$leftover" | grep .)
