@@ -21,4 +21,9 @@ int InterruptingSignal();
 // do; on Windows STATUS_CONTROL_C_EXIT, except under Wine.
 int InterruptedExitStatus(int signal);
 
+#ifdef _WIN32
+// The POSIX number of a console event's kind, as InterruptingSignal gives it.
+int SignalOfConsoleEvent(unsigned long event);
+#endif
+
 }  // namespace quellor

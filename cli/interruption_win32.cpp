@@ -17,19 +17,6 @@ constexpr int kTerminate = 15;
 
 std::atomic<int> caughtSignal{0};
 
-int SignalOfEvent(DWORD event) {
-  switch (event) {
-    case CTRL_C_EVENT:
-      return kInterrupt;
-    case CTRL_BREAK_EVENT:
-      return kQuit;
-    case CTRL_CLOSE_EVENT:
-      return kHangUp;
-    default:  // logoff, shutdown
-      return kTerminate;
-  }
-}
-
 bool EndsTheProcessOnReturn(DWORD event) {
   return event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
 }
@@ -44,7 +31,7 @@ bool RunningUnderWine() {
 
 BOOL WINAPI NoteConsoleEvent(DWORD event) {
   int none = 0;
-  caughtSignal.compare_exchange_strong(none, SignalOfEvent(event));
+  caughtSignal.compare_exchange_strong(none, SignalOfConsoleEvent(event));
   if (EndsTheProcessOnReturn(event)) {
     // The system ends the process as soon as this returns (or a few seconds
     // later): the write in hand is finished first and no other is started, and
@@ -56,6 +43,19 @@ BOOL WINAPI NoteConsoleEvent(DWORD event) {
 }
 
 }  // namespace
+
+int SignalOfConsoleEvent(unsigned long event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+      return kInterrupt;
+    case CTRL_BREAK_EVENT:
+      return kQuit;
+    case CTRL_CLOSE_EVENT:
+      return kHangUp;
+    default:  // logoff, shutdown
+      return kTerminate;
+  }
+}
 
 void WatchForInterruptions() { ::SetConsoleCtrlHandler(NoteConsoleEvent, TRUE); }
 

@@ -87,6 +87,21 @@ tr -d '\r' <"$dir/err" | grep -qx "$converted converted, 0 unchanged, 0 failed" 
   fail "SIGINT: summary ($converted converted): $(cat "$dir/err")"
 tr -d '\r' <"$dir/err" | grep -q 'interrupted by signal 2;' || fail "SIGINT: $(cat "$dir/err")"
 
+# SIGINT to the filter waiting on its input (before a run watches for signals):
+# it ends at once, and says so by its status, as on Linux; Wine's own handling
+# would end it with 0, like a filter that had finished.
+mkfifo "$dir/fifo"
+exec 3<>"$dir/fifo"
+"$wine_exec" "$exe" <"$dir/fifo" >/dev/null 2>&1 &
+filter=$!
+# Twice a pipe's buffer goes in only once the filter has read from it: it runs.
+timeout 60 head -c 131072 /dev/zero >&3 || fail "the filter read nothing"
+kill -INT "$filter"
+wait "$filter"
+status=$?
+exec 3>&-
+[ "$status" = 130 ] || fail "SIGINT to the filter: exit status $status, expected 130"
+
 # SIGTERM: Wine installs no handler for it, so the program ends at once, as by
 # SIGKILL. What still holds: each page is wholly old or wholly new, and what may
 # stay are our own temporary files, one for each file that was in hand.
