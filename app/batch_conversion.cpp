@@ -1,6 +1,5 @@
 // "Обработать все": every found file converted in place, last found first, one
-// thread per file. Each thread hands its count back to the window thread, which
-// writes it to the log and, through WM_CONVERT_NEXT, starts the next thread.
+// thread per file, chained through WM_CONVERT_NEXT (see batch_chain.h).
 
 #include "app/file_work.h"
 #include "app/log_texts.h"
@@ -20,19 +19,19 @@ void MainForm::ProcessAll() {
       (IsChild(OperationsPanel.hwnd(), focus) || IsChild(ConditionsPanel.hwnd(), focus))) {
     SetFocus(MainWindow.hwnd());
   }
-  batchRunning_ = true;
-  batchFolder_ = std::make_shared<BatchFolder>();
+  batch_.Begin();
   if (!StartConversionThread()) EndBatch();
 }
 
 // The count of the file before is written only once the next thread is on its
 // way, so that the log's work overlaps the next file's instead of adding to it.
 bool MainForm::BatchMessageHook(UINT message, WPARAM /*wParam*/, LPARAM /*lParam*/) {
-  if (message == WM_CONVERT_NEXT && nextFileDue_) {
-    nextFileDue_ = false;
-    const bool started = StartConversionThread();
-    ShowRemainingCount();
-    if (!started) EndBatch();
+  if (message == WM_CONVERT_NEXT && batch_.TakeNext()) {
+    if (StartConversionThread()) {
+      ShowRemainingCount();
+    } else {
+      EndBatch();
+    }
   }
   return false;
 }
@@ -41,37 +40,31 @@ bool MainForm::BatchMessageHook(UINT message, WPARAM /*wParam*/, LPARAM /*lParam
 // disabled, so they hold what they held when the batch began.
 bool MainForm::StartConversionThread() {
   const PassSelection passes{HrefCheck.IsChecked(), SrcCheck.IsChecked(), AddItemCheck.IsChecked()};
-  // The worker touches only the list, which guards itself, and the window's post.
-  return StartWorker(
-      [this, &found = FoundFiles, &window = MainWindow, passes, folder = batchFolder_] {
-        FileDone done;
-        // With the list empty but its search still running, this waits for the next
-        // path or the search's end: the batch converts all that the search reports.
-        if (const auto taken = found.WaitForLast()) {
-          ConvertFileInPlace(taken->path, passes, *folder);
-          const FoundFileList::AfterRemoval after = found.Remove(*taken);
-          done = {after.remaining, after.remaining > 0 || after.searchRunning};
-        }
-        window.Post([this, done] { FileConverted(done); });
-      });
-}
-
-void MainForm::FileConverted(FileDone done) {
-  if (done.remaining) countToShow_ = done.remaining;
-  if (done.more) nextFileDue_ = PostMessageA(MainWindow.hwnd(), WM_CONVERT_NEXT, 0, 0) != FALSE;
-  if (!nextFileDue_) EndBatch();
+  // The worker touches only the list and the chain, which guard themselves, and
+  // the window's post.
+  return StartWorker([this, &found = FoundFiles, &chain = batch_, &window = MainWindow, passes,
+                      folder = batch_.Folder()] {
+    std::optional<std::size_t> remaining;
+    bool more = false;
+    // With the list empty but its search still running, this waits for the next
+    // path or the search's end: the batch converts all that the search reports.
+    if (const auto taken = found.WaitForLast()) {
+      ConvertFileInPlace(taken->path, passes, *folder);
+      const FoundFileList::AfterRemoval after = found.Remove(*taken);
+      remaining = after.remaining;
+      more = after.remaining > 0 || after.searchRunning;
+    }
+    if (!chain.FileDone(remaining, more)) window.Post([this] { EndBatch(); });
+  });
 }
 
 void MainForm::ShowRemainingCount() {
-  if (countToShow_) ReplaceFirstLogLine(RemainingCountLine(*countToShow_));
-  countToShow_.reset();
+  if (const auto count = batch_.TakeCountToShow()) ReplaceFirstLogLine(RemainingCountLine(*count));
 }
 
 void MainForm::EndBatch() {
   ShowRemainingCount();
-  batchRunning_ = false;
-  nextFileDue_ = false;
-  batchFolder_.reset();  // the last worker lets the folder go
+  batch_.End();
   SetPanelsEnabled(true);
 }
 

@@ -2,6 +2,7 @@
 add_executable(quellor WIN32
   main.cpp
   main_form.cpp
+  batch_chain.cpp
   batch_conversion.cpp
   file_work.cpp
   found_files.cpp

@@ -14,7 +14,7 @@ int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*comma
     // The shell's folder dialog needs COM on the window thread.
     const quellor::ComApartment com;
     auto form = std::make_unique<quellor::MainForm>();
-    form->MainWindow.ShowNormal();
+    form->Show();
     quellor::ui::RunMessageLoop();
     form->EndProcess();
   } catch (...) {

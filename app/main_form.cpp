@@ -85,6 +85,8 @@ void MainForm::ReplaceFirstLogLine(std::string_view text) { MessageLog.ReplaceFi
 
 void MainForm::ClearLog() { MessageLog.SetText({}); }
 
+void MainForm::Show() { MainWindow.ShowNormal(); }
+
 void MainForm::SetPanelsEnabled(bool enabled) {
   OperationsPanel.SetEnabled(enabled);
   ConditionsPanel.SetEnabled(enabled);

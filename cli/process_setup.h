@@ -7,6 +7,9 @@ namespace quellor {
 //   the file-size signal ending the run.
 // - Every folder that holds a found file stays open until its files are
 //   converted, so the limit on open descriptors is raised as far as allowed.
+// - Until WatchForInterruptions (interruption.h), an interruption ends the
+//   process at once with the signal's exit status (POSIX: the signals' own
+//   default action).
 void PrepareProcess();
 
 }  // namespace quellor

@@ -25,6 +25,25 @@ wine_env() {
 wine_loader() {
   if [ -x /usr/lib/wine/wine64 ]; then echo /usr/lib/wine/wine64; else command -v wine; fi
 }
+# The loader for one program: a 32-bit program through the 64-bit loader runs in
+# a second process behind start.exe, which takes the signals sent to the PID its
+# caller knows and swallows SIGINT; the 32-bit loader runs it in that very process
+# (and starts it in half the time).
+wine_loader_for() {
+  if [ -x /usr/lib/wine/wine ] && is_32bit_windows_program "$1"; then
+    echo /usr/lib/wine/wine
+  else
+    wine_loader
+  fi
+}
+# Whether the file is a PE image for i386 (machine 0x14c after the "PE\0\0" that
+# the DOS header's offset at byte 60 points to).
+is_32bit_windows_program() {
+  [ -f "$1" ] || return 1
+  local offset
+  offset=$(od -An -tu4 -j60 -N4 "$1" 2>/dev/null | tr -d ' ') || return 1
+  [ -n "$offset" ] && [ "$(od -An -tx1 -j"$offset" -N6 "$1" 2>/dev/null | tr -d ' ')" = 504500004c01 ]
+}
 wineserver_bin() {
   if [ -x /usr/lib/wine/wineserver64 ]; then /usr/lib/wine/wineserver64 "$@"; else wineserver "$@"; fi
 }

@@ -56,28 +56,59 @@ listed=$(timeout 60 "$wine_exec" "$exe" --list -r "$(win "$tree")" | tr -d '\r' 
 run -r -j4 "$(win "$tree")" >/dev/null 2>"$dir/err"
 tr -d '\r' <"$dir/err" | grep -qx '4 converted, 0 unchanged, 0 failed' || fail "tree conversion: $(cat "$dir/err")"
 
-# Ctrl+C (Wine turns SIGINT into it) in the middle of a run: the file in hand is
-# finished, no temporary file stays, each page is wholly old or wholly new, and
-# the summary counts what was done. The signal waits for the first converted page.
-site=$dir/site
-mkdir "$site"
-for i in $(seq 1 1500); do printf 'href="PAGE.HTM" %0400d' 0 >"$site/p$i.htm"; done
-run --mask='*.htm' -r "$(win "$site")" >/dev/null 2>"$dir/err" &
-runner=$!
-for _ in $(seq 600); do [ -n "$(grep -L PAGE "$site"/p*.htm | head -1)" ] && break; sleep 0.05; done
-# The program's own process carries its Windows command line (Z:\...).
-kill -INT "$(pgrep -f '^Z:.*quellor-cli\.exe --mask=\*\.htm -r' | head -1)" 2>/dev/null
-wait "$runner"
-status=$?
-[ "$status" = 58 ] || fail "interrupted run exit status $status, expected 58 (STATUS_CONTROL_C_EXIT)"
-leftover=$(ls -A "$site" | grep -v '^p[0-9]*\.htm$')
-[ -z "$leftover" ] || fail "left behind: $leftover"
-converted=$(grep -L PAGE "$site"/p*.htm | wc -l)
-whole=$(grep -lx 'href="page.htm" 0*' "$site"/p*.htm | wc -l)
-[ "$converted" = "$whole" ] || fail "$converted pages changed, $whole of them whole"
-[ "$converted" -lt 1500 ] || fail "the run was not interrupted"
+# Signals sent to the PID the caller holds (the program itself: wine-exec starts
+# a 32-bit program with the 32-bit loader). Each waits for the first converted
+# page of a fresh site.
+interrupted_run() {
+  local signal=$1 site=$dir/site-$1
+  mkdir "$site"
+  for i in $(seq 1 1500); do printf 'href="PAGE.HTM" %0400d' 0 >"$site/p$i.htm"; done
+  # Started directly, not through run(): a function would run in a subshell.
+  "$wine_exec" "$exe" --mask='*.htm' -r "$(win "$site")" >/dev/null 2>"$dir/err" &
+  local runner=$!
+  for _ in $(seq 600); do [ -n "$(grep -L PAGE "$site"/p*.htm | head -1)" ] && break; sleep 0.05; done
+  kill "-$signal" "$runner"
+  wait "$runner"
+  status=$?
+  converted=$(grep -L PAGE "$site"/p*.htm | wc -l)
+  whole=$(grep -lx 'href="page.htm" 0*' "$site"/p*.htm | wc -l)
+  [ "$converted" = "$whole" ] || fail "$signal: $converted pages changed, $whole of them whole"
+  [ "$converted" -lt 1500 ] || fail "$signal: the run was not interrupted"
+  leftover=$(ls -A "$site" | grep -v '^p[0-9]*\.htm$')
+}
+
+# SIGINT, which Wine turns into Ctrl+C: as on Linux, the files in hand are
+# finished, no temporary file stays, the summary counts what was done, and the
+# status is 130.
+interrupted_run INT
+[ "$status" = 130 ] || fail "SIGINT: exit status $status, expected 130"
+[ -z "$leftover" ] || fail "SIGINT: left behind: $leftover"
 tr -d '\r' <"$dir/err" | grep -qx "$converted converted, 0 unchanged, 0 failed" ||
-  fail "interrupted summary ($converted converted): $(cat "$dir/err")"
+  fail "SIGINT: summary ($converted converted): $(cat "$dir/err")"
+tr -d '\r' <"$dir/err" | grep -q 'interrupted by signal 2;' || fail "SIGINT: $(cat "$dir/err")"
+
+# SIGINT to the filter waiting on its input (before a run watches for signals):
+# it ends at once, and says so by its status, as on Linux; Wine's own handling
+# would end it with 0, like a filter that had finished.
+mkfifo "$dir/fifo"
+exec 3<>"$dir/fifo"
+"$wine_exec" "$exe" <"$dir/fifo" >/dev/null 2>&1 &
+filter=$!
+# Twice a pipe's buffer goes in only once the filter has read from it: it runs.
+timeout 60 head -c 131072 /dev/zero >&3 || fail "the filter read nothing"
+kill -INT "$filter"
+wait "$filter"
+status=$?
+exec 3>&-
+[ "$status" = 130 ] || fail "SIGINT to the filter: exit status $status, expected 130"
+
+# SIGTERM: Wine installs no handler for it, so the program ends at once, as by
+# SIGKILL. What still holds: each page is wholly old or wholly new, and what may
+# stay are our own temporary files, one for each file that was in hand.
+interrupted_run TERM
+[ "$status" = 143 ] || fail "SIGTERM: exit status $status, expected 143"
+stray=$(grep -v '^\.p[0-9]*\.htm\.quellor-[0-9]*-[0-9]*\.tmp$' <<<"$leftover" | grep .)
+[ -z "$stray" ] || fail "SIGTERM: left behind: $stray"
 
 # Two runs at once over the same pages: nothing is left behind, no page is torn,
 # and a page a run could not take is reported as held or changed by the other,

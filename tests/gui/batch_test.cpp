@@ -210,6 +210,27 @@ TEST_F(BatchTest, ProtectedLockedAndUnreadableFilesAreKeptAndCounted) {
   EXPECT_EQ(app_.Log().find(".txt"), std::string::npos) << "the list is empty";
 }
 
+// Wine's own ways to mark a file: a name that starts with a dot is hidden, and the
+// system bit is the user.DOSATTRIB attribute "0x4" (what SetFileAttributesA
+// writes, as `setfattr -n user.DOSATTRIB -v '"0x4"'` would from Linux).
+TEST_F(BatchTest, DotNamedAndSystemFilesAreKeptAndCounted) {
+  const std::string normal = Put("normal.txt", Page(0));
+  const std::string dotted = Put(".dotted.txt", Page(1));
+  const std::string system = Put("system.txt", Page(2));
+  SetAttributes(system, FILE_ATTRIBUTE_SYSTEM);
+  ASSERT_EQ(GetFileAttributesA(dotted.c_str()) & FILE_ATTRIBUTE_HIDDEN,
+            DWORD{FILE_ATTRIBUTE_HIDDEN});
+  ASSERT_EQ(app_.Search(folder_.path()), 3u) << "hidden and system files are found like any other";
+  ASSERT_TRUE(app_.ProcessAllAndWait());
+  EXPECT_EQ(FirstLineCount(app_.Log()), 0) << "every path was counted";
+  EXPECT_EQ(ReadBytes(normal), ApplyPasses(Page(0), {}));
+  EXPECT_EQ(ReadBytes(dotted), Page(1)) << "a dot-named file is hidden";
+  EXPECT_EQ(ReadBytes(system), Page(2));
+  EXPECT_EQ(GetFileAttributesA(system.c_str()) & FILE_ATTRIBUTE_SYSTEM,
+            DWORD{FILE_ATTRIBUTE_SYSTEM});
+  EXPECT_EQ(EntryCount(folder_.path()), 3u) << "no stray temporary file";
+}
+
 TEST_F(BatchTest, LogFirstLineIsReplacedWhateverItHolds) {
   struct Case {
     const char* before;
@@ -250,13 +271,12 @@ TEST_F(BatchTest, EmptyListDoesNothing) {
 TEST_F(BatchTest, StrayConvertNextWithAnEmptyListDoesNothing) {
   const std::string page = Put("page.txt", Page(0));
   PostMessageA(app_.window(), kConvertNext, 0, 0);
-  Settle(app_.window());
+  ASSERT_TRUE(SettlePosted(app_.controls().message_log));
   ASSERT_EQ(app_.Search(folder_.path()), 1u);
   ASSERT_TRUE(app_.ProcessAllAndWait());
   const std::string log = app_.Log();
   for (int i = 0; i < 5; ++i) PostMessageA(app_.window(), kConvertNext, 0, 0);
-  Sleep(200);
-  Settle(app_.window());
+  ASSERT_TRUE(SettlePosted(app_.controls().message_log));
   EXPECT_TRUE(app_.program().running());
   EXPECT_TRUE(app_.PanelsEnabled());
   EXPECT_EQ(app_.Log(), log);
@@ -278,8 +298,7 @@ TEST_F(BatchTest, StrayConvertNextDuringABatchStartsNoSecondChain) {
     Sleep(1);
   }
   EXPECT_GT(posted, 10) << "the batch ended too soon: enlarge it";
-  Sleep(200);
-  Settle(app_.window());
+  ASSERT_TRUE(SettlePosted(app_.controls().message_log));
   EXPECT_EQ(app_.Log(), RemainingLine(0) + rest);
   for (int i = 0; i < kFiles; ++i) {
     EXPECT_EQ(ReadBytes(folder_.Join("f" + std::to_string(i) + ".txt")), ApplyPasses(Page(i), {}))
@@ -340,18 +359,27 @@ TEST_F(LongBatchTest, TheLogTakesTheMouseOnceThePointerIsOverIt) {
   const HWND log = app_.controls().message_log;
   SetCursorPos(0, 0);
   SendClick(app_.controls().process_all);
-  Sleep(300);
+  // The first count line: the burst of changes has begun with the pointer away.
+  ASSERT_TRUE(WaitUntil([&] { return FirstLineCount(app_.Log()) >= 0; }));
   RECT place{};
   GetWindowRect(log, &place);
   const POINT centre{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
   SetCursorPos(centre.x, centre.y);
-  Sleep(200);
-  ASSERT_FALSE(app_.PanelsEnabled()) << "the batch ended too soon: enlarge it";
-  EXPECT_EQ(WindowFromPoint(centre), log);
+  bool reached = false;
+  ASSERT_TRUE(WaitUntil([&] {
+    reached = WindowFromPoint(centre) == log;
+    return reached || app_.PanelsEnabled();
+  }));
+  EXPECT_TRUE(reached) << "the mouse found the log only after the batch: enlarge it";
 
-  MouseRightClick(log);
-  const HWND menu = WaitForPopupMenu(app_.process_id(), 5000);
-  ASSERT_NE(menu, nullptr) << "a right click on the log opens its menu";
+  // The log still stops drawing for the moment of each change, and a click that
+  // comes just then goes to the panel beneath: such a click is given again.
+  HWND menu = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    MouseRightClick(log);
+    menu = WaitForPopupMenu(app_.process_id(), 1000);
+    return menu != nullptr;
+  })) << "a right click on the log opens its menu";
   ChooseFirstMenuItem(menu);
   ASSERT_TRUE(WaitUntil([&] { return app_.PanelsEnabled(); }, 120000));
   EXPECT_EQ(app_.Log(), RemainingLine(0)) << "cleared, the log took the next count lines";

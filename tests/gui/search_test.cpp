@@ -259,10 +259,9 @@ TEST_F(LongSearchTest, SecondFolderChoiceSupersedesARunningSearch) {
   ASSERT_EQ(app_.WaitForCountLine(), 2u);
   EXPECT_TRUE(first_still_running)
       << "the first search ended too soon to overlap: enlarge the tree";
-  // Give a search that was not stopped time to write into the list.
-  Sleep(1500);
-  Settle(app_.window());
-  EXPECT_EQ(app_.Log(), std::string(kSearchWarning) + FoundLine(2));
+  // A search that was not stopped would write its count within this time.
+  const std::string log = std::string(kSearchWarning) + FoundLine(2);
+  EXPECT_TRUE(StaysTrue([&] { return app_.Log() == log; }, 1500)) << app_.Log();
   SendClick(app_.controls().show_found);
   Paths expected;
   ExpectedRecursive(small.path(), "*.txt", expected);

@@ -163,13 +163,10 @@ TEST_F(WindowTest, FocusStartsOnTheFirstControlThatTakesIt) {
   GUITHREADINFO info{};
   info.cbSize = sizeof info;
   const DWORD thread = GetWindowThreadProcessId(app_.window(), nullptr);
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        return GetGUIThreadInfo(thread, &info) &&
-               info.hwndFocus == app_.controls().all_folders_check;
-      },
-      3000))
-      << "focus is on " << ClassOf(info.hwndFocus) << " '" << TextOf(info.hwndFocus) << "'";
+  ASSERT_TRUE(WaitUntil([&] {
+    return GetGUIThreadInfo(thread, &info) && info.hwndFocus == app_.controls().all_folders_check;
+  })) << "focus is on "
+      << ClassOf(info.hwndFocus) << " '" << TextOf(info.hwndFocus) << "'";
 }
 
 TEST_F(WindowTest, CheckBoxesToggleOnlyThemselves) {
