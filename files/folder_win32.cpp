@@ -119,6 +119,12 @@ FolderOpening OpenSubfolder(const SharedFolder& parent, const std::string& name,
 
 FileFailure ListFolder(const Folder& folder, const std::string& pattern,
                        const std::function<bool(const FolderEntry&)>& visit) {
+  return ListFolder(folder, pattern, visit, {});
+}
+
+FileFailure ListFolder(const Folder& folder, const std::string& pattern,
+                       const std::function<bool(const FolderEntry&)>& visit,
+                       const std::function<void(const FolderEntry&)>& temporary) {
   // A listing of its own: the position of a listing lives in the handle, and
   // workers may list the same folder at once.
   UniqueHandle listing;
@@ -140,10 +146,11 @@ FileFailure ListFolder(const Folder& folder, const std::string& pattern,
       const auto& entry = *reinterpret_cast<const FILE_FULL_DIR_INFO*>(bytes);
       if (!IsDotOrDotDot(entry)) {
         found.name = NarrowName(entry.FileName, entry.FileNameLength / sizeof(wchar_t));
-        if (!IsTemporarySiblingName(found.name) &&
-            (everything || MatchesMask(found.name, pattern))) {
-          found.kind = KindOf(entry.FileAttributes);
-          if (!visit(found)) return {};
+        found.kind = KindOf(entry.FileAttributes);
+        if (IsTemporarySiblingName(found.name)) {
+          if (temporary) temporary(found);
+        } else if ((everything || MatchesMask(found.name, pattern)) && !visit(found)) {
+          return {};
         }
       }
       if (entry.NextEntryOffset == 0) break;
