@@ -1,5 +1,5 @@
 #pragma once
-// Signals that end a run early (POSIX SIGINT, SIGTERM, SIGHUP; Windows Ctrl+C,
+// Signals that end a run early (POSIX SIGINT, SIGTERM, SIGHUP, SIGPIPE; Windows Ctrl+C,
 // Ctrl+Break and console close). They are only noted: the file in hand is
 // finished, no new one is started, and the run ends with its summary so far.
 
