@@ -134,13 +134,28 @@ void ConvertFile(const FileToConvert& file, const CliOptions& options, UpdateMod
 
 // Files that were found but never started (an interruption, output gone) are
 // counted too, so that nothing found goes unaccounted for.
-void PrintSummary(const ConversionCounts& counts, bool dryRun) {
+void PrintSummary(const ConversionCounts& counts, const TemporaryCounts& temporaries, bool dryRun) {
   std::fprintf(stderr, "%zu %s, %zu unchanged, %zu failed", counts.converted,
                dryRun ? "to convert" : "converted", counts.unchanged, counts.failed);
   if (counts.notStarted != 0) {
     std::fprintf(stderr, ", %zu %s", counts.notStarted, dryRun ? "not examined" : "not converted");
   }
+  const auto files = [](std::size_t count) { return count == 1 ? "file" : "files"; };
+  if (temporaries.removed != 0) {
+    std::fprintf(stderr, ", %zu stale temporary %s removed", temporaries.removed,
+                 files(temporaries.removed));
+  }
+  if (temporaries.left != 0) {
+    std::fprintf(stderr, ", %zu stale temporary %s left", temporaries.left,
+                 files(temporaries.left));
+  }
   std::fputc('\n', stderr);
+}
+
+TemporaryCleaning CleaningOf(const CliOptions& options) {
+  if (!options.cleanTemporaries) return TemporaryCleaning::kName;
+  return options.dryRun || options.diff ? TemporaryCleaning::kWouldRemove
+                                        : TemporaryCleaning::kRemove;
 }
 
 bool NamesStandardInput(const CliOptions& options) {
@@ -237,9 +252,11 @@ int ConvertPaths(const CliOptions& options) {
   WatchForInterruptions();
   ConversionCounts counts;
   bool printed = true;
+  TemporaryCounts temporaryCounts;
   {
     ConversionReport report;
-    const std::vector<FileToConvert> files = CollectFiles(options, report);
+    StaleTemporaries temporaries(CleaningOf(options), report);
+    const std::vector<FileToConvert> files = CollectFiles(options, report, temporaries);
     if (options.list) {
       for (const FileToConvert& file : files) {
         if (InterruptingSignal() != 0 || report.OutputLost()) break;  // nobody reads on
@@ -250,9 +267,10 @@ int ConvertPaths(const CliOptions& options) {
     }
     printed = FlushPrintedOutput(report);
     counts = report.Counts();
+    temporaryCounts = temporaries.Counts();
   }  // the progress line ends here, before the summary
   if (!options.list) {
-    PrintSummary(counts, options.dryRun || options.diff);
+    PrintSummary(counts, temporaryCounts, options.dryRun || options.diff);
   }
   if (const int signal = InterruptingSignal(); signal != 0) return InterruptedStatus(signal);
   return counts.failed != 0 || !printed ? 1 : status;

@@ -27,13 +27,28 @@ void FileReport::Fail(const std::string& path, const FileFailure& failure) {
 }
 
 void ConversionReport::Fail(const std::string& path, const FileFailure& failure) {
+  Fail(path, DescribeFailure(failure));
+}
+
+void ConversionReport::Fail(const std::string& path, std::string_view problem) {
   FileReport report;
-  report.Fail(path, failure);
+  report.Fail(path, problem);
   const std::lock_guard<std::mutex> hold(lock_);
+  PrintNow(report.errors);
+  ++counts_.failed;
+}
+
+void ConversionReport::Note(const std::string& path, std::string_view what) {
+  FileReport report;
+  report.Fail(path, what);
+  const std::lock_guard<std::mutex> hold(lock_);
+  PrintNow(report.errors);
+}
+
+void ConversionReport::PrintNow(const std::string& errors) {
   ClearProgressLine();
   Write(stdout, {});  // what was printed before comes first
-  Write(stderr, report.errors);
-  ++counts_.failed;
+  Write(stderr, errors);
 }
 
 void ConversionReport::Expect(std::size_t total) {

@@ -48,6 +48,11 @@ class ConversionReport {
   // A path that failed before any file work (a folder that cannot be listed, a
   // path not found): named on standard error at once and counted as failed.
   void Fail(const std::string& path, const FileFailure& failure);
+  void Fail(const std::string& path, std::string_view problem);
+
+  // Something the run noticed beside its files, named on standard error at once
+  // and counted nowhere.
+  void Note(const std::string& path, std::string_view what);
 
   // total: how many files will be recorded, for the progress line.
   void Expect(std::size_t total);
@@ -68,6 +73,7 @@ class ConversionReport {
 
  private:
   void Write(std::FILE* stream, std::string_view text);
+  void PrintNow(const std::string& errors);
   void PrintInOrder();
   void ClearProgressLine();
   void ShowProgress();

@@ -111,8 +111,10 @@ void KeepEachFileOnce(std::vector<FileToConvert>& files) {
 
 }  // namespace
 
-std::vector<FileToConvert> CollectFiles(const CliOptions& options, ConversionReport& report) {
-  const SearchRules rules = RulesOf(options);
+std::vector<FileToConvert> CollectFiles(const CliOptions& options, ConversionReport& report,
+                                        StaleTemporaries& temporaries) {
+  SearchRules rules = RulesOf(options);
+  rules.temporaries = [&temporaries](const FoundFile& file) { temporaries.Met(file); };
   const SearchProblemSink problem = [&report](const std::string& path, const FileFailure& failure) {
     report.Fail(path, failure);
   };

@@ -6,6 +6,7 @@
 
 #include "cli/conversion_report.h"
 #include "cli/options.h"
+#include "cli/stale_temporaries.h"
 #include "search/folder_trail.h"
 
 namespace quellor {
@@ -27,7 +28,9 @@ struct FileToConvert {
 // window shows its found list; for a conversion they come last found first, the
 // order in which the window's batch takes them. A path that cannot be searched
 // or found, and every folder met that cannot be listed, is named in report and
-// counted as failed. An interruption ends the collection early.
-std::vector<FileToConvert> CollectFiles(const CliOptions& options, ConversionReport& report);
+// counted as failed. The temporary files of writes met in the folders go to
+// temporaries. An interruption ends the collection early.
+std::vector<FileToConvert> CollectFiles(const CliOptions& options, ConversionReport& report,
+                                        StaleTemporaries& temporaries);
 
 }  // namespace quellor

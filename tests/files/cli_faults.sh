@@ -554,4 +554,81 @@ a link to it named beside it|site/link.htm site/sub/page.htm
 its folder named inside another|-r --mask='*.htm' site/sub site
 TABLE
 
+# --- Temporary files of ended runs ---------------------------------------------
+not() { ! "$@"; }
+# A run killed outright leaves the temporary file of the page in hand: the next
+# run names it, and --clean-temporaries removes it.
+new_site
+page=$work/site/sub/page.htm
+held flistxattr 2 "$page"
+wait_until_held
+kill -s KILL $(cat "/proc/$held_pid/task/$held_pid/children")
+{ finish_held; } 2>/dev/null
+check "a run killed outright leaves its temporary file" not no_temporary "$work/site"
+run -r --mask='*.htm' "$work/site"
+check "the next run converts" status_is 0
+check "... and names the temporary file" said "sub/\.page\.htm\.quellor-[0-9]*-[0-9]*\.tmp: temporary file left by an ended run; --clean-temporaries removes it"
+check "... counting it" said "^1 converted, 0 unchanged, 0 failed, 1 stale temporary file left$"
+check "... leaving it" not no_temporary "$work/site"
+run -r --mask='*.htm' --clean-temporaries -n "$work/site"
+check "--clean-temporaries -n says what it would remove" said "tmp: .*--clean-temporaries would remove it"
+check "... and removes nothing" not no_temporary "$work/site"
+run -r --mask='*.htm' --clean-temporaries "$work/site"
+check "--clean-temporaries removes it" no_temporary "$work/site"
+check "... says so" said "tmp: temporary file left by an ended run: removed"
+check "... and counts it" said "^0 converted, 1 unchanged, 0 failed, 1 stale temporary file removed$"
+check "... the page is whole" holds "$page" "$lowered"
+run --clean-temporaries --list "$work/site"
+check "--clean-temporaries does not go with --list" status_is 2
+
+# Names of our form that are not surely ours are left, each with its reason.
+# The process id of a process that has ended:
+true &
+gone=$!
+wait "$gone"
+sleep 60 &
+running=$!
+while IFS='|' read -r what make runner kept; do
+  new_site
+  chown -R nobody:"$group" "$work/site"
+  temporary=$work/site/sub/.page.htm.quellor-$gone-7.tmp
+  (cd "$work/site/sub" && eval "$make")
+  if [ "$runner" = nobody ]; then
+    run_as_nobody -r --mask='*.htm' --clean-temporaries "$work/site"
+  else
+    run -r --mask='*.htm' --clean-temporaries "$work/site"
+  fi
+  if [ "$kept" = removed ]; then
+    check "$what: removed" test ! -e "$temporary" -a ! -L "$temporary"
+  else
+    check "$what: left alone" test -e "$temporary" -o -L "$temporary"
+    check "$what: says why" said "but left alone: $kept"
+  fi
+  check "$what: the run does not fail" status_is 0
+done <<TABLE
+a temporary file of the page's owner, as root|printf x >\$temporary && chown nobody \$temporary|root|removed
+a temporary file of one's own, as another user|printf x >\$temporary && chown nobody \$temporary|nobody|removed
+one with another name too|printf x >\$temporary && ln \$temporary ../other|root|it has other hard links
+a link|ln -s page.htm \$temporary|root|it is not a regular file
+a folder|mkdir \$temporary|root|it is not a regular file
+another user's, beside root's page|printf x >\$temporary && chown nobody \$temporary && chown root page.htm|root|it belongs to another user
+root's, as another user|printf x >\$temporary && chown root \$temporary|nobody|it belongs to another user
+TABLE
+# Process ids no process of ours can have: 0 (which kill() takes for the whole
+# process group) and one beyond any process id.
+for id in 0 99999999999; do
+  new_site
+  printf x >"$work/site/sub/.page.htm.quellor-$id-1.tmp"
+  run -r --mask='*.htm' --clean-temporaries "$work/site"
+  check "process id $id: left alone" test -e "$work/site/sub/.page.htm.quellor-$id-1.tmp"
+  check "process id $id: says why" said "but left alone: its name holds no process id of ours"
+  check "process id $id: the run goes on" status_is 0
+done
+new_site
+printf x >"$work/site/sub/.page.htm.quellor-$running-1.tmp"
+run -r --mask='*.htm' --clean-temporaries "$work/site"
+check "a running process's temporary file is left" test -e "$work/site/sub/.page.htm.quellor-$running-1.tmp"
+check "... without a word" not_grep quellor- "$work/err"
+kill "$running"
+
 finish
