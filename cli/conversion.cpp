@@ -75,10 +75,14 @@ std::string DiffPath(std::string path) {
 
 // The words for a folder that cannot be opened again for its file.
 std::string FolderFailureText(const FileFailure& failure) {
-  if (failure.problem == FileProblem::kChanged) {
-    return "its folder was replaced since the search; left alone";
+  switch (failure.problem) {
+    case FileProblem::kChanged:
+      return "its folder was replaced since the search; left alone";
+    case FileProblem::kVanished:
+      return "its folder was removed or moved since the search; left alone";
+    default:
+      return "its folder cannot be opened again: " + DescribeFailure(failure);
   }
-  return "its folder cannot be opened again: " + DescribeFailure(failure);
 }
 
 void ConvertFile(const FileToConvert& file, const CliOptions& options, UpdateMode writeMode,

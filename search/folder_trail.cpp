@@ -16,7 +16,17 @@ FolderTrail::FolderTrail(SharedTrail parent, std::string name, LinkRule links, c
 
 FolderOpening FolderTrail::Reopen(const SharedFolder& openParent) const {
   FolderOpening opening = parent_ ? OpenSubfolder(openParent, name_, links_) : OpenFolder(name_);
-  if (!opening.folder) return opening;
+  if (!opening.folder) {
+    switch (opening.failure.problem) {
+      case FileProblem::kNotFound:
+        return {nullptr, {FileProblem::kVanished, 0}};
+      case FileProblem::kNotRegularFile:  // a file, or a link not to be followed
+      case FileProblem::kSymbolicLink:
+        return {nullptr, {FileProblem::kChanged, 0}};
+      default:
+        return opening;
+    }
+  }
   if (!(opening.folder->identity() == identity_)) {
     return {nullptr, {FileProblem::kChanged, 0}};
   }

@@ -33,7 +33,8 @@ class FolderTrail {
   const FolderIdentity& identity() const { return identity_; }
 
   // Opens the folder again from an open parent (or by path, for a folder opened
-  // that way); kChanged when something else is there now.
+  // that way): kChanged when something else is there now (another folder, a
+  // link, a file), kVanished when nothing is.
   FolderOpening Reopen(const SharedFolder& openParent) const;
   const SharedTrail& parent() const { return parent_; }
 

@@ -529,6 +529,34 @@ mkdir -p "$deep"
 status=$?
 check "400 folders deep under ulimit -n 64: all converted" said "^400 converted, 0 unchanged, 0 failed$"
 
+# A folder closed after its search is opened again for its files and must be
+# the folder that was searched: swapped meanwhile for another folder or for a
+# link, it is refused, and nothing is written there nor where it leads. One
+# job, held in the first page's write, while the second page's folder is swapped.
+while IFS='|' read -r what swap says; do
+  new_site
+  mkdir -p "$work/site/a" "$work/site/tree/sub" "$work/private"
+  chmod 700 "$work/private"
+  for page in a/page.htm tree/sub/page.htm; do printf '%s' "$mixed" >"$work/site/$page"; done
+  printf '%s' "$mixed" >"$work/private/page.htm"
+  held flistxattr 2 -j1 "$work/site/a/page.htm" "$work/site/sub/page.htm" -r --mask='*.htm' \
+    "$work/site/tree"
+  wait_until_held
+  (cd "$work/site" && eval "$swap")
+  finish_held
+  check "$what: refused" said "$says"
+  check "$what: the folder behind it is untouched" holds "$work/private/page.htm" "$mixed"
+  check "$what: the page moved away is untouched" \
+    [ "$(cat "$work/site/moved/page.htm" 2>/dev/null)" = "$mixed" ]
+  check "$what: the held page is converted" holds "$work/site/a/page.htm" "$lowered"
+  check "$what: the run fails" status_is 1
+done <<TABLE
+a named file's folder swapped for another|mv sub moved && mkdir sub && printf '%s' "\$mixed" >sub/page.htm|sub/page.htm: its folder was replaced since the search; left alone
+a named file's folder swapped for a link|mv sub moved && ln -s ../private sub|sub/page.htm: its folder was replaced since the search; left alone
+a searched folder swapped for a link|mv tree/sub moved && ln -s ../../private tree/sub|tree/sub/page.htm: its folder was replaced since the search; left alone
+a searched folder moved away|mv tree/sub moved|tree/sub/page.htm: its folder was removed or moved since the search; left alone
+TABLE
+
 # A folder whose listing fails is one failure, however many masks are given.
 new_site
 strace -f -o /dev/null -e inject=getdents64:error=EIO "$cli" -r --mask='*.htm' "$work/site" \
