@@ -76,7 +76,8 @@ converted=$(grep -L PAGE "$site"/p*.htm | wc -l)
 whole=$(grep -lx 'href="page.htm" 0*' "$site"/p*.htm | wc -l)
 [ "$converted" = "$whole" ] || fail "$converted pages changed, $whole of them whole"
 [ "$converted" -lt 1500 ] || fail "the run was not interrupted"
-tr -d '\r' <"$dir/err" | grep -qx "$converted converted, 0 unchanged, 0 failed" ||
+tr -d '\r' <"$dir/err" |
+  grep -qx "$converted converted, 0 unchanged, 0 failed, $((1500 - converted)) not converted" ||
   fail "interrupted summary ($converted converted): $(cat "$dir/err")"
 
 # Two runs at once over the same pages: nothing is left behind, no page is torn,
