@@ -463,14 +463,18 @@ status = subprocess.call(sys.argv[2:], **streams)
 sys.exit(128 - status if status < 0 else status)  # as a shell tells a signal' "$@"
 }
 many_pages "$work/site" 20 100
-# One job, so that the loss is seen after the first buffer of paths, long before
-# the last page (with many, every page may be examined before the first print).
-into_closed_pipe 1 "$cli" -j1 -r -n --mask='*.htm' "$work/site" 2>"$work/err"
-status=$?
-check "a dry run into a closed pipe: exit 141" status_is 141
-check "... says why" said "cannot write standard output (Broken pipe)"
-check "... and counts every page, the ones not examined too" counted 2000
-check "... naming the ones not examined" said "not examined$"
+# One job, so that the loss is seen after the first buffer of output, long
+# before the last page (with many, every page may be examined before the first
+# print). --list prints no summary.
+for option in -n --diff --list; do
+  into_closed_pipe 1 "$cli" -j1 -r "$option" --mask='*.htm' "$work/site" 2>"$work/err"
+  status=$?
+  check "$option into a closed pipe: exit 141" status_is 141
+  check "$option: says why" said "cannot write standard output (Broken pipe)"
+  [ "$option" = --list ] && continue
+  check "$option: counts every page, the ones not examined too" counted 2000
+  check "$option: naming the ones not examined" said "not examined$"
+done
 
 # The reader's end closed while a page is in hand (held after its temporary
 # file is made): the signal of the failed write, sent here by hand.
