@@ -1,7 +1,6 @@
 #include "cli/file_collection.h"
 
 #include <algorithm>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -85,16 +84,16 @@ class NamedFolders {
 
 // A file known by a path that may be a link (named by the user, or met by -L):
 // it is converted where the link leads, and shown as it was named.
-void AddByPath(const std::string& path, NamedFolders& named, std::vector<FileToConvert>& found,
+void AddByPath(const std::string& path, NamedFolders& named, std::vector<FileToConvert>& files,
                ConversionReport& report) {
   const LocatedFile located = LocateFile(path);
   if (!located.folder) {
     report.Fail(path, located.failure);
     return;
   }
-  FileToConvert file{named.TrailOf(located.folder), located.name, false, {}};
-  if (file.Path() != path) file.shownPath = path;
-  found.push_back(std::move(file));
+  FileToConvert file{named.TrailOf(located.folder), located.name, false};
+  if (file.Path() != path) file.shownPath = std::make_unique<const std::string>(path);
+  files.push_back(std::move(file));
 }
 
 // Where the same file can be met twice, the later mention goes: converted twice
@@ -123,30 +122,29 @@ std::vector<FileToConvert> CollectFiles(const CliOptions& options, ConversionRep
   for (const std::string& path : options.paths) {
     if (path == kStdinPath) continue;
     if (Stopped(report)) break;
-    std::vector<FileToConvert> found;
+    const std::size_t first = files.size();
     const FolderOpening opening = OpenFolder(path);
     if (opening.folder) {
       SearchFiles(
           opening.folder, rules,
           [&](const FoundFile& file) {
             if (file.kind == EntryKind::kLinkToFile) {
-              AddByPath(file.Path(), named, found, report);
+              AddByPath(file.Path(), named, files, report);
             } else {
-              found.push_back({file.trail, file.name, file.kind == EntryKind::kOther, {}});
+              files.push_back({file.trail, file.name, file.kind == EntryKind::kOther});
             }
             return !Stopped(report);
           },
           problem);
     } else if (opening.failure.problem == FileProblem::kNotRegularFile ||
                opening.failure.problem == FileProblem::kNotFound) {
-      AddByPath(path, named, found, report);
+      AddByPath(path, named, files, report);
     } else {
       report.Fail(path, opening.failure);
     }
-    if (options.list) {
-      std::move(found.begin(), found.end(), std::back_inserter(files));
-    } else {
-      std::move(found.rbegin(), found.rend(), std::back_inserter(files));
+    // The window's batch takes the last found first.
+    if (!options.list) {
+      std::reverse(files.begin() + static_cast<std::ptrdiff_t>(first), files.end());
     }
   }
   // One folder searched alone meets each folder once and lists each name once.

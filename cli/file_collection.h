@@ -1,6 +1,7 @@
 #pragma once
 // The files a run of quellor-cli works on.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,12 @@ namespace quellor {
 struct FileToConvert {
   SharedTrail folder;  // where the file lies (for a link: the folder it leads to)
   std::string name;
-  bool device = false;    // a device, pipe or socket: never opened
-  std::string shownPath;  // how the user knows it, when that is not its folder's path + name
+  bool device = false;  // a device, pipe or socket: never opened
+  // How the user knows a link, which is not its target's folder path + name. A
+  // pointer: a run may hold hundreds of thousands of files, few of them links.
+  std::unique_ptr<const std::string> shownPath = {};
 
-  std::string Path() const { return shownPath.empty() ? folder->path() + name : shownPath; }
+  std::string Path() const { return shownPath ? *shownPath : folder->path() + name; }
 };
 
 // The files to work on, in the order of the arguments, each once however often
