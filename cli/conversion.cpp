@@ -29,24 +29,26 @@
 namespace quellor {
 namespace {
 
+// Beyond the folders of the files in hand (see job_pool.h for their bound).
+constexpr std::size_t kFoldersKeptOpen = 16;
+
 // How each file's printed line ends: a newline, or a NUL byte with --null.
 std::string PrintedPath(const std::string& path, const CliOptions& options) {
   return path + (options.nullSeparated ? '\0' : '\n');
 }
 
-void PrintPath(const std::string& path, const CliOptions& options) {
-  const std::string line = PrintedPath(path, options);
-  std::fwrite(line.data(), 1, line.size(), stdout);
-}
-
-// Printed paths and diffs are the whole answer of --list, --dry-run and --diff:
-// output that did not arrive is a failure of the run.
-bool FlushPrintedOutput() {
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-  const int error = errno;
+void SayOutputFailed(int error) {
   std::fprintf(stderr, "quellor-cli: cannot write standard output (%s)\n",
                SystemErrorText(error).c_str());
-  return false;
+}
+
+// Printed paths and diffs are the whole answer of --list, --dry-run and --diff,
+// and the error lines the rest of it: output that did not arrive is a failure of
+// the run.
+bool FlushPrintedOutput(ConversionReport& report) {
+  report.PrintOutput({});
+  if (const int error = report.StandardOutputError()) SayOutputFailed(error);
+  return !report.OutputLost();
 }
 
 // A diff names files relative to where patch -p1 runs: a Windows drive, leading
@@ -71,28 +73,32 @@ std::string DiffPath(std::string path) {
   return path.substr(skip);
 }
 
-// What one file's update works on: a file listed under a link is converted
-// where the link leads.
-std::optional<LocatedFile> Target(const FoundFile& file, FileReport& report) {
-  if (file.kind != EntryKind::kLinkToFile) return LocatedFile{file.folder, file.name, {}};
-  LocatedFile located = LocateFile(file.Path());
-  if (!located.folder) {
-    report.Fail(file.Path(), located.failure);
-    return std::nullopt;
+// The words for a folder that cannot be opened again for its file.
+std::string FolderFailureText(const FileFailure& failure) {
+  switch (failure.problem) {
+    case FileProblem::kChanged:
+      return "its folder was replaced since the search; left alone";
+    case FileProblem::kVanished:
+      return "its folder was removed or moved since the search; left alone";
+    default:
+      return "its folder cannot be opened again: " + DescribeFailure(failure);
   }
-  return located;
 }
 
-void ConvertFile(const FoundFile& file, const CliOptions& options, UpdateMode writeMode,
-                 bool colour, FileReport& report) {
+void ConvertFile(const FileToConvert& file, const CliOptions& options, UpdateMode writeMode,
+                 bool colour, OpenFolderCache& folders, FileReport& report) {
   const std::string path = file.Path();
-  if (file.kind == EntryKind::kOther) {
+  if (file.device) {
     // Opening a device can act on it (a tape rewinds): never opened at all.
     report.Fail(path, {FileProblem::kNotRegularFile, 0});
     return;
   }
-  const std::optional<LocatedFile> target = Target(file, report);
-  if (!target) return;
+  const FolderOpening opening = folders.Open(file.folder);
+  if (!opening.folder) {
+    report.Fail(path, FolderFailureText(opening.failure));
+    return;
+  }
+  const SharedFolder& folder = opening.folder;
   const bool writes = !options.dryRun && !options.diff;
   const bool backs = writes && options.backupSuffix.has_value();
   // Only --diff and --backup need the text as it was read beside the new one.
@@ -106,12 +112,12 @@ void ConvertFile(const FoundFile& file, const CliOptions& options, UpdateMode wr
     if (backs && text != original) {
       // Made while the file is still held open from its read, so the backup
       // holds exactly the bytes being replaced.
-      backup.emplace(target->folder, target->name, original, *options.backupSuffix, path, report);
+      backup.emplace(folder, file.name, original, *options.backupSuffix, path, report);
       if (!backup->made()) text = std::move(original);  // nothing is written without it
     }
   };
-  const UpdateOutcome outcome = UpdateFile(*target->folder, target->name, transform,
-                                           writes ? writeMode : UpdateMode::kDryRun);
+  const UpdateOutcome outcome =
+      UpdateFile(*folder, file.name, transform, writes ? writeMode : UpdateMode::kDryRun);
   switch (outcome.status) {
     case UpdateStatus::kUnchanged:
       break;  // or failed already, for want of a backup
@@ -130,29 +136,54 @@ void ConvertFile(const FoundFile& file, const CliOptions& options, UpdateMode wr
   }
 }
 
-void PrintSummary(const ConversionCounts& counts, bool dryRun) {
-  std::fprintf(stderr, "%zu %s, %zu unchanged, %zu failed\n", counts.converted,
+// Files that were found but never started (an interruption, output gone) are
+// counted too, so that nothing found goes unaccounted for.
+void PrintSummary(const ConversionCounts& counts, const TemporaryCounts& temporaries, bool dryRun) {
+  std::fprintf(stderr, "%zu %s, %zu unchanged, %zu failed", counts.converted,
                dryRun ? "to convert" : "converted", counts.unchanged, counts.failed);
+  if (counts.notStarted != 0) {
+    std::fprintf(stderr, ", %zu %s", counts.notStarted, dryRun ? "not examined" : "not converted");
+  }
+  const auto files = [](std::size_t count) { return count == 1 ? "file" : "files"; };
+  if (temporaries.removed != 0) {
+    std::fprintf(stderr, ", %zu stale temporary %s removed", temporaries.removed,
+                 files(temporaries.removed));
+  }
+  if (temporaries.left != 0) {
+    std::fprintf(stderr, ", %zu stale temporary %s left", temporaries.left,
+                 files(temporaries.left));
+  }
+  std::fputc('\n', stderr);
+}
+
+TemporaryCleaning CleaningOf(const CliOptions& options) {
+  if (!options.cleanTemporaries) return TemporaryCleaning::kName;
+  return options.dryRun || options.diff ? TemporaryCleaning::kWouldRemove
+                                        : TemporaryCleaning::kRemove;
 }
 
 bool NamesStandardInput(const CliOptions& options) {
   return std::find(options.paths.begin(), options.paths.end(), kStdinPath) != options.paths.end();
 }
 
-void ConvertFiles(std::vector<FoundFile>& files, const CliOptions& options,
+void ConvertFiles(const std::vector<FileToConvert>& files, const CliOptions& options,
                   ConversionReport& report) {
   const bool colour = options.diff && ShouldColour(options.colour);
   if (options.diff) {
     UseBinaryStandardOutput();  // the diff carries the files' own line ends
   }
   report.Expect(files.size());
-  const unsigned jobs = options.jobs != 0 ? options.jobs : DefaultJobCount();
+  const unsigned jobs =
+      JobsTheDescriptorsAllow(options.jobs != 0 ? options.jobs : DefaultJobCount());
   // Alone, a worker's own sync is the cheapest; side by side, shared ones are.
   const UpdateMode writeMode =
       jobs > 1 && files.size() > 1 ? UpdateMode::kWriteAmongMany : UpdateMode::kWrite;
+  // The files come folder by folder: each folder is opened about once, and only
+  // those of the files in hand and a few more stay open.
+  OpenFolderCache folders(kFoldersKeptOpen);
   const auto convert = [&](std::size_t i, FileReport& file) {
     try {
-      ConvertFile(files[i], options, writeMode, colour, file);
+      ConvertFile(files[i], options, writeMode, colour, folders, file);
     } catch (const std::bad_alloc&) {
       file = FileReport();  // on a huge diff, most likely
       file.Fail(files[i].Path(), {FileProblem::kOutOfMemory, 0});
@@ -169,7 +200,7 @@ void ConvertFiles(std::vector<FoundFile>& files, const CliOptions& options,
   // of each folder in turn, the same 20,000 pages took 15 to 120% longer.
   RunJobs(files.size(), jobs, [&](std::size_t i) {
     FileReport file;
-    if (InterruptingSignal() != 0) {
+    if (InterruptingSignal() != 0 || report.OutputLost()) {
       file.outcome = FileReport::Outcome::kNotStarted;
     } else {
       {
@@ -182,7 +213,6 @@ void ConvertFiles(std::vector<FoundFile>& files, const CliOptions& options,
         convert(i, file);
       }
     }
-    files[i] = FoundFile{};  // lets its folder close once its last file is done
     report.Record(i, std::move(file));
   });
 }
@@ -200,7 +230,9 @@ int FilterStandardInput(PassSelection passes, bool dryRun) {
       std::fputs(kStdinPath, stdout);
       std::fputc('\n', stdout);
     }
-    return FlushPrintedOutput() ? 0 : 1;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    SayOutputFailed(errno);
+    return 1;
   }
   if (!WriteStandardOutput(ApplyPasses(std::move(*text), passes))) {
     std::fputs("quellor-cli: cannot write standard output\n", stderr);
@@ -218,21 +250,25 @@ int ConvertPaths(const CliOptions& options) {
   WatchForInterruptions();
   ConversionCounts counts;
   bool printed = true;
+  TemporaryCounts temporaryCounts;
   {
     ConversionReport report;
-    std::vector<FoundFile> files = CollectFiles(options, report);
+    StaleTemporaries temporaries(CleaningOf(options), report);
+    const std::vector<FileToConvert> files = CollectFiles(options, report, temporaries);
     if (options.list) {
-      for (const FoundFile& file : files) {
-        PrintPath(file.Path(), options);
+      for (const FileToConvert& file : files) {
+        if (InterruptingSignal() != 0 || report.OutputLost()) break;  // nobody reads on
+        report.PrintOutput(PrintedPath(file.Path(), options));
       }
     } else {
       ConvertFiles(files, options, report);
     }
-    printed = FlushPrintedOutput();
+    printed = FlushPrintedOutput(report);
     counts = report.Counts();
+    temporaryCounts = temporaries.Counts();
   }  // the progress line ends here, before the summary
   if (!options.list) {
-    PrintSummary(counts, options.dryRun || options.diff);
+    PrintSummary(counts, temporaryCounts, options.dryRun || options.diff);
   }
   if (const int signal = InterruptingSignal(); signal != 0) return AnnounceInterruption(signal);
   return counts.failed != 0 || !printed ? 1 : status;

@@ -1,5 +1,6 @@
 #include "cli/conversion_report.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "cli/standard_streams.h"
@@ -10,12 +11,6 @@ namespace {
 // Fewer files than this finish too fast for a progress line to help.
 constexpr std::size_t kProgressThreshold = 200;
 constexpr std::size_t kProgressStep = 50;
-
-void Write(std::FILE* stream, const std::string& text) {
-  if (!text.empty()) {
-    std::fwrite(text.data(), 1, text.size(), stream);
-  }
-}
 
 }  // namespace
 
@@ -32,13 +27,28 @@ void FileReport::Fail(const std::string& path, const FileFailure& failure) {
 }
 
 void ConversionReport::Fail(const std::string& path, const FileFailure& failure) {
+  Fail(path, DescribeFailure(failure));
+}
+
+void ConversionReport::Fail(const std::string& path, std::string_view problem) {
   FileReport report;
-  report.Fail(path, failure);
+  report.Fail(path, problem);
   const std::lock_guard<std::mutex> hold(lock_);
-  ClearProgressLine();
-  std::fflush(stdout);
-  Write(stderr, report.errors);
+  PrintNow(report.errors);
   ++counts_.failed;
+}
+
+void ConversionReport::Note(const std::string& path, std::string_view what) {
+  FileReport report;
+  report.Fail(path, what);
+  const std::lock_guard<std::mutex> hold(lock_);
+  PrintNow(report.errors);
+}
+
+void ConversionReport::PrintNow(const std::string& errors) {
+  ClearProgressLine();
+  Write(stdout, {});  // what was printed before comes first
+  Write(stderr, errors);
 }
 
 void ConversionReport::Expect(std::size_t total) {
@@ -66,6 +76,7 @@ void ConversionReport::Record(std::size_t index, FileReport report) {
       ++counts_.failed;
       break;
     case FileReport::Outcome::kNotStarted:
+      ++counts_.notStarted;
       break;
   }
   ++finished_;
@@ -79,6 +90,29 @@ ConversionCounts ConversionReport::Counts() const {
   return counts_;
 }
 
+void ConversionReport::PrintOutput(std::string_view text) {
+  const std::lock_guard<std::mutex> hold(lock_);
+  Write(stdout, text);
+}
+
+int ConversionReport::StandardOutputError() const {
+  const std::lock_guard<std::mutex> hold(lock_);
+  return standardOutputError_;
+}
+
+// Standard output is buffered: a write that fails may be one of texts printed
+// earlier, and an empty text only pushes those out. Either way the stream is
+// given up at its first failure.
+void ConversionReport::Write(std::FILE* stream, std::string_view text) {
+  if (std::ferror(stream)) return;
+  const bool written = text.empty()
+                           ? std::fflush(stream) == 0
+                           : std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+  if (written) return;
+  if (stream == stdout && standardOutputError_ == 0) standardOutputError_ = errno;
+  outputLost_ = true;
+}
+
 void ConversionReport::PrintInOrder() {
   for (auto next = waiting_.find(nextToPrint_); next != waiting_.end();
        next = waiting_.find(nextToPrint_)) {
@@ -86,9 +120,9 @@ void ConversionReport::PrintInOrder() {
     if (!report.output.empty() || !report.errors.empty()) {
       ClearProgressLine();
     }
-    Write(stdout, report.output);
+    if (!report.output.empty()) Write(stdout, report.output);
     if (!report.errors.empty()) {
-      std::fflush(stdout);  // a terminal shows both: keep them in the order they happened
+      Write(stdout, {});  // a terminal shows both: keep them in the order they happened
       Write(stderr, report.errors);
     }
     waiting_.erase(next);
@@ -98,16 +132,16 @@ void ConversionReport::PrintInOrder() {
 
 void ConversionReport::ClearProgressLine() {
   if (progressOnScreen_) {
-    std::fputs("\r                                        \r", stderr);
+    Write(stderr, "\r                                        \r");
     progressOnScreen_ = false;
   }
 }
 
 void ConversionReport::ShowProgress() {
   if (progressShown_ && (finished_ % kProgressStep == 0 || finished_ == total_)) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "\r converted %zu/%zu", finished_, total_);
-    std::fflush(stderr);
+    Write(stdout, {});
+    Write(stderr, "\r converted " + std::to_string(finished_) + "/" + std::to_string(total_));
+    Write(stderr, {});
     progressOnScreen_ = true;
   }
 }

@@ -4,7 +4,9 @@
 // progress line on a terminal, and the summary counts. Files may finish in any order on any thread;
 // what they print comes out in the order of the file list, so that one job and many print the same.
 
+#include <atomic>
 #include <cstddef>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <string>
@@ -16,7 +18,8 @@ namespace quellor {
 
 // One file's part of the report, filled by the thread that converts it.
 struct FileReport {
-  // kNotStarted: the run was interrupted first; it counts nowhere.
+  // kNotStarted: the run was interrupted, or lost its output, before it came to
+  // this file.
   enum class Outcome { kConverted, kUnchanged, kFailed, kNotStarted };
 
   Outcome outcome = Outcome::kUnchanged;
@@ -32,6 +35,7 @@ struct ConversionCounts {
   std::size_t converted = 0;
   std::size_t unchanged = 0;
   std::size_t failed = 0;
+  std::size_t notStarted = 0;
 };
 
 class ConversionReport {
@@ -44,6 +48,11 @@ class ConversionReport {
   // A path that failed before any file work (a folder that cannot be listed, a
   // path not found): named on standard error at once and counted as failed.
   void Fail(const std::string& path, const FileFailure& failure);
+  void Fail(const std::string& path, std::string_view problem);
+
+  // Something the run noticed beside its files, named on standard error at once
+  // and counted nowhere.
+  void Note(const std::string& path, std::string_view what);
 
   // total: how many files will be recorded, for the progress line.
   void Expect(std::size_t total);
@@ -53,7 +62,18 @@ class ConversionReport {
 
   ConversionCounts Counts() const;
 
+  // What --list prints, straight to standard output.
+  void PrintOutput(std::string_view text);
+
+  // Once standard output or standard error could not be written, the run has
+  // nobody to answer to: no further file is started.
+  bool OutputLost() const { return outputLost_.load(); }
+  // The error of the first failed write to standard output, or 0.
+  int StandardOutputError() const;
+
  private:
+  void Write(std::FILE* stream, std::string_view text);
+  void PrintNow(const std::string& errors);
   void PrintInOrder();
   void ClearProgressLine();
   void ShowProgress();
@@ -66,6 +86,8 @@ class ConversionReport {
   std::size_t nextToPrint_ = 0;
   std::map<std::size_t, FileReport> waiting_;  // finished, but an earlier one has not
   ConversionCounts counts_;
+  int standardOutputError_ = 0;
+  std::atomic<bool> outputLost_{false};
 };
 
 }  // namespace quellor

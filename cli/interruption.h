@@ -1,8 +1,8 @@
 #pragma once
-// Signals that end a run early (POSIX SIGINT, SIGTERM, SIGHUP; Windows Ctrl+C,
-// Ctrl+Break and console close, and under Wine a Unix SIGINT, which Wine turns
-// into Ctrl+C). They are only noted: the file in hand is finished, no new one is
-// started, and the run ends with its summary so far.
+// Signals that end a run early (POSIX SIGINT, SIGTERM, SIGHUP, SIGPIPE; Windows
+// Ctrl+C, Ctrl+Break and console close, and under Wine a Unix SIGINT, which Wine
+// turns into Ctrl+C). They are only noted: the file in hand is finished, no new
+// one is started, and the run ends with its summary so far.
 //
 // Wine leaves SIGTERM and SIGHUP at their default action: they end a Windows
 // program outright, as SIGKILL would, before any of its code can run.

@@ -26,7 +26,9 @@ void WatchForInterruptions() {
   sigemptyset(&action.sa_mask);
   // Restarted calls let the file in hand finish its writes undisturbed.
   action.sa_flags = SA_RESTART;
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+  // A reader that goes away (quellor-cli ... | head) ends the run as the others
+  // do, instead of killing it with temporary files left beside the pages in hand.
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::sigaction(signal, &action, nullptr);
 }
 
 int InterruptingSignal() { return caughtSignal.load(); }

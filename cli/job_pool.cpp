@@ -6,6 +6,10 @@
 #include <thread>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
 namespace quellor {
 namespace {
 
@@ -18,7 +22,25 @@ constexpr unsigned kJobsPerProcessor = 64;
 constexpr unsigned kMinDefaultJobs = 128;
 constexpr unsigned kMaxDefaultJobs = 256;
 
+// What a job may hold open at once, and what the rest of the run may: the
+// standard streams, the folders kept open, the file systems' flushes.
+constexpr unsigned long long kDescriptorsPerJob = 6;
+constexpr unsigned long long kDescriptorsBesideJobs = 64;
+
 }  // namespace
+
+unsigned JobsTheDescriptorsAllow(unsigned jobs) {
+#ifdef _WIN32
+  return jobs;  // no small limit on handles there
+#else
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return jobs;
+  const unsigned long long available = limit.rlim_cur;
+  if (available <= kDescriptorsBesideJobs + kDescriptorsPerJob) return 1;
+  return static_cast<unsigned>(std::min<unsigned long long>(
+      jobs, (available - kDescriptorsBesideJobs) / kDescriptorsPerJob));
+#endif
+}
 
 unsigned DefaultJobCount() {
   return std::clamp(kJobsPerProcessor * std::thread::hardware_concurrency(), kMinDefaultJobs,

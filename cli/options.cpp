@@ -122,6 +122,8 @@ OptionRead ReadConversionOption(const std::string& arg, CliOptions& options, std
     options.nullSeparated = true;
   } else if (arg == "--version") {
     options.version = true;
+  } else if (arg == "--clean-temporaries") {
+    options.cleanTemporaries = true;
   } else if (arg == "--color") {
     options.colour = ColourChoice::kAlways;
   } else if (arg == "--backup") {
@@ -165,6 +167,10 @@ bool CheckCombination(const CliOptions& options, std::string& error) {
     error = "--list needs folders or files, not standard input";
   } else if (options.diff && !onlyFiles) {
     error = "--diff needs folders or files, not standard input";
+  } else if (options.cleanTemporaries && options.list) {
+    error = "--clean-temporaries does not go with --list, which changes nothing";
+  } else if (options.cleanTemporaries && !onlyFiles) {
+    error = "--clean-temporaries needs folders to search, not standard input";
   } else if (options.backupSuffix && (options.list || options.dryRun || options.diff)) {
     error = "--backup does not go with --list, --dry-run or --diff, which write nothing";
   } else if (options.nullSeparated && !(options.list || (options.dryRun && !options.diff))) {

@@ -24,7 +24,8 @@ struct CliOptions : CommonOptions {
   bool nullSeparated = false;  // -0: paths printed end with NUL instead of a newline
   bool followLinks = false;    // enter links to folders and convert through links to files
   bool version = false;
-  unsigned jobs = 0;  // 0: the default for this machine
+  bool cleanTemporaries = false;  // remove the temporary files of ended runs met by the search
+  unsigned jobs = 0;              // 0: the default for this machine
   ColourChoice colour = ColourChoice::kAuto;
   std::optional<std::string> backupSuffix;  // set: keep each original under PATH + suffix
   std::vector<std::string> excludes;        // names of files and folders the search skips

@@ -63,6 +63,9 @@ const char* UsageText() {
          "  --list            print the files that would be converted; convert nothing\n"
          "  -0, --null        end each path printed by --list or --dry-run with a NUL\n"
          "                    byte instead of a newline\n"
+         "  --clean-temporaries  remove the temporary files that runs killed outright\n"
+         "                    left in the folders searched, when they are surely ours\n"
+         "                    (without it, each is only named)\n"
          "  -h, --help        print this help\n"
          "  --version         print the version\n"
          "  --                end of options: every later argument is a PATH\n"
@@ -73,10 +76,13 @@ const char* UsageText() {
          "reported. A file with several hard links is left alone and reported.\n"
          "\n"
          "Errors go to standard error, one line per file or folder that failed and why,\n"
-         "followed by a summary line \"N converted, N unchanged, N failed\". Exit status:\n"
-         "0 success, 1 when any file or folder failed or the output could not be\n"
-         "written, 2 on a usage error, 128+N when ended by signal N (the files in hand\n"
-         "are finished first).\n";
+         "followed by a summary line \"N converted, N unchanged, N failed\", which also\n"
+         "counts the files not reached and the temporary files of ended runs found.\n"
+         "When standard output or error cannot be written, the files in hand are\n"
+         "finished and no other is started. Exit status: 0 success, 1 when any file or\n"
+         "folder failed or the output could not be written, 2 on a usage error, 128+N\n"
+         "when ended by signal N, 141 when the reader of the output went away (the\n"
+         "files in hand are finished first).\n";
 }
 
 }  // namespace quellor

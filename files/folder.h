@@ -37,6 +37,9 @@ struct FolderIdentity {
   bool operator<(const FolderIdentity& other) const {
     return volume != other.volume ? volume < other.volume : index < other.index;
   }
+  bool operator==(const FolderIdentity& other) const {
+    return volume == other.volume && index == other.index;
+  }
 };
 
 // A file descriptor on POSIX, a HANDLE's value on Windows.
@@ -99,5 +102,12 @@ struct FolderEntry {
 // to open or to read the listing is returned after the entries already given.
 FileFailure ListFolder(const Folder& folder, const std::string& pattern,
                        const std::function<bool(const FolderEntry&)>& visit);
+
+// The same, and calls temporary for each temporary file of a write
+// (temporary_sibling.h) the listing passes over, whatever the pattern: for
+// whoever looks for those that a run killed outright left behind.
+FileFailure ListFolder(const Folder& folder, const std::string& pattern,
+                       const std::function<bool(const FolderEntry&)>& visit,
+                       const std::function<void(const FolderEntry&)>& temporary);
 
 }  // namespace quellor

@@ -108,6 +108,12 @@ FolderOpening OpenSubfolder(const SharedFolder& parent, const std::string& name,
 
 FileFailure ListFolder(const Folder& folder, const std::string& pattern,
                        const std::function<bool(const FolderEntry&)>& visit) {
+  return ListFolder(folder, pattern, visit, {});
+}
+
+FileFailure ListFolder(const Folder& folder, const std::string& pattern,
+                       const std::function<bool(const FolderEntry&)>& visit,
+                       const std::function<void(const FolderEntry&)>& temporary) {
   const int folderFd = static_cast<int>(folder.handle());
   // fdopendir takes the descriptor over and reads from its position: a fresh
   // one keeps the Folder's own free for every other thread.
@@ -125,8 +131,15 @@ FileFailure ListFolder(const Folder& folder, const std::string& pattern,
       if (errno != 0) return {FileProblem::kNotListable, errno};
       return {};
     }
-    if (IsDotOrDotDot(entry->d_name) || IsTemporarySiblingName(entry->d_name)) continue;
+    if (IsDotOrDotDot(entry->d_name)) continue;
     found.name = entry->d_name;
+    if (IsTemporarySiblingName(found.name)) {
+      if (temporary) {
+        found.kind = KindOfEntry(folderFd, *entry);
+        temporary(found);
+      }
+      continue;
+    }
     if (!everything && !MatchesMask(found.name, pattern)) continue;
     found.kind = KindOfEntry(folderFd, *entry);
     if (!visit(found)) return {};

@@ -50,7 +50,11 @@ FolderOpening FolderOf(UniqueHandle handle, std::string path) {
   const FolderIdentity identity{
       info.dwVolumeSerialNumber,
       (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
-  if (!path.empty() && path.back() != '\\' && path.back() != '/') path += kPathSeparator;
+  // "C:" is the current folder of drive C, and "C:" + name a file in it: a
+  // separator would make it the drive's root, where the folder is opened again.
+  if (!path.empty() && path.back() != '\\' && path.back() != '/' && path.back() != ':') {
+    path += kPathSeparator;
+  }
   // Released only once the Folder exists: if make_shared throws, handle closes it.
   std::wstring resolvedName = ResolvedName(handle.get());
   auto folder = std::make_shared<const ResolvedFolder>(std::move(path),
@@ -119,6 +123,12 @@ FolderOpening OpenSubfolder(const SharedFolder& parent, const std::string& name,
 
 FileFailure ListFolder(const Folder& folder, const std::string& pattern,
                        const std::function<bool(const FolderEntry&)>& visit) {
+  return ListFolder(folder, pattern, visit, {});
+}
+
+FileFailure ListFolder(const Folder& folder, const std::string& pattern,
+                       const std::function<bool(const FolderEntry&)>& visit,
+                       const std::function<void(const FolderEntry&)>& temporary) {
   // A listing of its own: the position of a listing lives in the handle, and
   // workers may list the same folder at once.
   UniqueHandle listing;
@@ -140,10 +150,11 @@ FileFailure ListFolder(const Folder& folder, const std::string& pattern,
       const auto& entry = *reinterpret_cast<const FILE_FULL_DIR_INFO*>(bytes);
       if (!IsDotOrDotDot(entry)) {
         found.name = NarrowName(entry.FileName, entry.FileNameLength / sizeof(wchar_t));
-        if (!IsTemporarySiblingName(found.name) &&
-            (everything || MatchesMask(found.name, pattern))) {
-          found.kind = KindOf(entry.FileAttributes);
-          if (!visit(found)) return {};
+        found.kind = KindOf(entry.FileAttributes);
+        if (IsTemporarySiblingName(found.name)) {
+          if (temporary) temporary(found);
+        } else if ((everything || MatchesMask(found.name, pattern)) && !visit(found)) {
+          return {};
         }
       }
       if (entry.NextEntryOffset == 0) break;

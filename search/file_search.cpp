@@ -15,26 +15,70 @@ namespace {
 
 const char* const kEveryName = "*.*";
 
-// What the listing itself is asked for: the one mask, or every name when there
-// are several to match here.
-std::string ListingPattern(const std::vector<std::string>& masks) {
-  return masks.size() == 1 && !masks.front().empty() ? masks.front() : kEveryName;
+// Folders kept open by the walk beyond the one it lists: enough that going back
+// up a few levels finds the parent open, few enough for any descriptor limit.
+constexpr std::size_t kFoldersKeptOpen = 16;
+
+// No mask, or an empty one, takes every file.
+bool TakesEveryName(const std::vector<std::string>& masks) {
+  return masks.empty() || std::any_of(masks.begin(), masks.end(), [](const std::string& mask) {
+           return mask.empty() || MatchesEverything(mask);
+         });
 }
 
 bool AnyMaskMatches(const std::vector<std::string>& masks, const std::string& name) {
-  return std::any_of(masks.begin(), masks.end(), [&name](const std::string& mask) {
-    return mask.empty() || MatchesMask(name, mask);
-  });
+  return std::any_of(masks.begin(), masks.end(),
+                     [&name](const std::string& mask) { return MatchesMask(name, mask); });
 }
+
+// A folder of the walk: listed already, its subfolders still to enter.
+struct PendingFolder {
+  SharedTrail trail;
+  std::vector<std::string> subfolders;
+  std::size_t next = 0;
+};
 
 class TreeWalk {
  public:
   TreeWalk(const SearchRules& rules, const FoundFileSink& found, const SearchProblemSink& problem)
-      : rules_(rules), found_(found), problem_(problem) {}
+      : rules_(rules),
+        found_(found),
+        problem_(problem),
+        everyName_(TakesEveryName(rules.masks)),
+        folders_(kFoldersKeptOpen) {}
 
   void Start(const SharedFolder& root) {
     entered_.insert(root->identity());
-    Walk(root);
+    auto trail = std::make_shared<const FolderTrail>(root->path(), *root);
+    folders_.Keep(trail, root);
+    std::vector<PendingFolder> pending;
+    if (!Enter(root, std::move(trail), pending)) return;
+    // Depth-first without recursion, and without holding every folder on the
+    // way down open: a parent closed meanwhile is opened again from its trail.
+    while (!pending.empty()) {
+      PendingFolder& top = pending.back();
+      if (top.next == top.subfolders.size()) {
+        pending.pop_back();
+        continue;
+      }
+      const std::string& name = top.subfolders[top.next++];
+      const FolderOpening parent = folders_.Open(top.trail);
+      if (!parent.folder) {
+        problem_(top.trail->path(), parent.failure);
+        pending.pop_back();  // what is there now is not the folder that was listed
+        continue;
+      }
+      const FolderOpening opening = OpenSubfolder(parent.folder, name, rules_.links);
+      if (!opening.folder) {
+        problem_(top.trail->path() + name, opening.failure);
+        continue;
+      }
+      if (!entered_.insert(opening.folder->identity()).second) continue;
+      auto trail =
+          std::make_shared<const FolderTrail>(top.trail, name, rules_.links, *opening.folder);
+      folders_.Keep(trail, opening.folder);
+      if (!Enter(opening.folder, std::move(trail), pending)) return;
+    }
   }
 
  private:
@@ -50,10 +94,9 @@ class TreeWalk {
     return folder && Takes(entry, true);
   }
 
-  // The listing has applied a single mask already; several are matched here.
   bool IsFileToFind(const FolderEntry& entry) const {
     return IsFileKind(entry.kind) && Takes(entry, false) &&
-           (rules_.masks.size() <= 1 || AnyMaskMatches(rules_.masks, entry.name));
+           (everyName_ || AnyMaskMatches(rules_.masks, entry.name));
   }
 
   bool IsFileKind(EntryKind kind) const {
@@ -70,60 +113,37 @@ class TreeWalk {
     return false;
   }
 
-  bool Found(const SharedFolder& folder, const FolderEntry& entry) {
-    return found_(FoundFile{folder, entry.name, entry.kind});
-  }
-
-  void List(const Folder& folder, const std::string& pattern,
-            const std::function<bool(const FolderEntry&)>& visit) {
-    if (const FileFailure failure = ListFolder(folder, pattern, visit)) {
-      problem_(folder.path(), failure);
-    }
-  }
-
-  // False when the sink has asked to stop.
-  bool Walk(const SharedFolder& folder) {
-    std::vector<std::string> subfolders;
+  // Lists folder once for its files and its subfolders (the masks are matched
+  // here, so that one listing serves both and a folder that cannot be listed is
+  // reported once). False when the sink has asked to stop.
+  bool Enter(const SharedFolder& folder, SharedTrail trail, std::vector<PendingFolder>& pending) {
+    PendingFolder listed{trail, {}, 0};
     bool goOn = true;
-    const std::string mask = ListingPattern(rules_.masks);
-    if (MatchesEverything(mask)) {
-      // The files and the subfolders come from the same enumeration: list it once.
-      List(*folder, kEveryName, [&](const FolderEntry& entry) {
-        if (IsFileToFind(entry)) {
-          goOn = Found(folder, entry);
-        } else if (rules_.recursive && IsSubfolder(entry)) {
-          subfolders.push_back(entry.name);
-        }
-        return goOn;
-      });
-    } else {
-      if (rules_.recursive) {
-        List(*folder, kEveryName, [&](const FolderEntry& entry) {
-          if (IsSubfolder(entry)) subfolders.push_back(entry.name);
-          return true;
-        });
+    const auto visit = [&](const FolderEntry& entry) {
+      if (IsFileToFind(entry)) {
+        goOn = found_(FoundFile{folder, entry.name, entry.kind, trail});
+      } else if (rules_.recursive && IsSubfolder(entry)) {
+        listed.subfolders.push_back(entry.name);
       }
-      List(*folder, mask, [&](const FolderEntry& entry) {
-        if (IsFileToFind(entry)) goOn = Found(folder, entry);
-        return goOn;
-      });
-    }
+      return goOn;
+    };
+    const auto temporary = [&](const FolderEntry& entry) {
+      rules_.temporaries(FoundFile{folder, entry.name, entry.kind, trail});
+    };
+    const FileFailure failure = rules_.temporaries
+                                    ? ListFolder(*folder, kEveryName, visit, temporary)
+                                    : ListFolder(*folder, kEveryName, visit);
+    if (failure) problem_(folder->path(), failure);
     if (!goOn) return false;
-    for (const std::string& name : subfolders) {
-      const FolderOpening opening = OpenSubfolder(folder, name, rules_.links);
-      if (!opening.folder) {
-        problem_(folder->path() + name, opening.failure);
-        continue;
-      }
-      if (!entered_.insert(opening.folder->identity()).second) continue;
-      if (!Walk(opening.folder)) return false;
-    }
+    if (!listed.subfolders.empty()) pending.push_back(std::move(listed));
     return true;
   }
 
   const SearchRules& rules_;
   const FoundFileSink& found_;
   const SearchProblemSink& problem_;
+  const bool everyName_;
+  OpenFolderCache folders_;
   std::set<FolderIdentity> entered_;
 };
 

@@ -83,7 +83,8 @@ interrupted_run() {
 interrupted_run INT
 [ "$status" = 130 ] || fail "SIGINT: exit status $status, expected 130"
 [ -z "$leftover" ] || fail "SIGINT: left behind: $leftover"
-tr -d '\r' <"$dir/err" | grep -qx "$converted converted, 0 unchanged, 0 failed" ||
+tr -d '\r' <"$dir/err" |
+  grep -qx "$converted converted, 0 unchanged, 0 failed, $((1500 - converted)) not converted" ||
   fail "SIGINT: summary ($converted converted): $(cat "$dir/err")"
 tr -d '\r' <"$dir/err" | grep -q 'interrupted by signal 2;' || fail "SIGINT: $(cat "$dir/err")"
 

@@ -506,4 +506,241 @@ check "check --fix, SIGINT: no temporary file" no_temporary "$work/site"
 check "check --fix, SIGINT: the file in hand was finished, the others untouched" \
   [ "$(cat "$work/site"/*.htm)" = '<a href="a.htm"><a href="B.HTM"><a href="C.HTM">' ]
 
+# --- A hostile server: closed output, descriptors, the same file twice ---------
+# many_pages DIR FOLDERS PAGES: a site of FOLDERS folders of PAGES pages each.
+many_pages() {
+  local dir=$1 folders=$2 pages=$3 f p
+  rm -rf "$dir"
+  for ((f = 0; f < folders; f++)); do
+    mkdir -p "$dir/f$f"
+    for ((p = 0; p < pages; p++)); do printf '%s' "$mixed" >"$dir/f$f/p$p.htm"; done
+  done
+}
+# Every page holds its old text or its new one, whole: nothing else, no error line.
+pages_whole() {
+  local odd
+  odd=$(find "$1" -name '*.htm' -exec grep -L -x -e "$mixed" -e "$lowered" {} + | head -3)
+  [ -z "$odd" ] || { echo "  not whole: $odd"; false; }
+}
+# The summary's counts add up to N: every page found is accounted for.
+counted() {
+  local line
+  line=$(grep -E '^[0-9]+ (converted|to convert), ' "$work/err")
+  [ "$(echo "$line" | grep -oE '[0-9]+' | awk '{ n += $1 } END { print n }')" = "$1" ] ||
+    { echo "  summary: $line"; false; }
+}
+
+# A reader that goes away: the files in hand finish, none is started after,
+# nothing is left half-done, and what was not reached is counted.
+# into_closed_pipe FD COMMAND...: COMMAND with FD (1 or 2) a pipe nobody reads.
+into_closed_pipe() {
+  python3 -c '
+import os, subprocess, sys
+read, write = os.pipe()
+os.close(read)
+streams = {"stdout" if sys.argv[1] == "1" else "stderr": write}
+status = subprocess.call(sys.argv[2:], **streams)
+sys.exit(128 - status if status < 0 else status)  # as a shell tells a signal' "$@"
+}
+many_pages "$work/site" 20 100
+# One job, so that the loss is seen after the first buffer of output, long
+# before the last page (with many, every page may be examined before the first
+# print). --list prints no summary.
+for option in -n --diff --list; do
+  into_closed_pipe 1 "$cli" -j1 -r "$option" --mask='*.htm' "$work/site" 2>"$work/err"
+  status=$?
+  check "$option into a closed pipe: exit 141" status_is 141
+  check "$option: says why" said "cannot write standard output (Broken pipe)"
+  [ "$option" = --list ] && continue
+  check "$option: counts every page, the ones not examined too" counted 2000
+  check "$option: naming the ones not examined" said "not examined$"
+done
+
+# The reader's end closed while a page is in hand (held after its temporary
+# file is made): the signal of the failed write, sent here by hand.
+new_site
+held flistxattr 2 "$work/site/sub/page.htm"
+wait_until_held
+kill -s PIPE $(cat "/proc/$held_pid/task/$held_pid/children")
+finish_held
+check "SIGPIPE with a page in hand: exit 141" status_is 141
+check "... the page in hand is finished" holds "$work/site/sub/page.htm" "$lowered"
+check "... with the summary" said "^1 converted, 0 unchanged, 0 failed$"
+check "... and no temporary file" no_temporary "$work/site"
+
+# Error lines into a pipe nobody reads; the first comes after 200 pages (the
+# conversion takes the list from its end), when every worker has a page in hand.
+many_pages "$work/site" 20 100
+"$cli" -r --list --mask='*.htm' "$work/site" | tac | tail -n +201 | sed -n "1~10p" | xargs chmod 444
+into_closed_pipe 2 "$cli" -r --mask='*.htm' "$work/site" >/dev/null
+check "error lines into a closed pipe: exit 141" status_is 141
+check "... no temporary file is left" no_temporary "$work/site"
+check "... every page is old or new, whole" pages_whole "$work/site"
+
+# A standard stream closed outright by whoever started us: its number must not
+# go to a file of ours, where the error lines would end up in a page.
+many_pages "$work/site" 4 50
+find "$work/site" -name 'p*[02468].htm' -exec chmod 444 {} +
+"$cli" -r --mask='*.htm' "$work/site" 2>&- >/dev/null
+status=$?
+check "standard error closed: the failures give exit 1" status_is 1
+check "... no page holds an error line" pages_whole "$work/site"
+check "... no temporary file is left" no_temporary "$work/site"
+"$cli" -r --list --mask='*.htm' "$work/site" >&- 2>"$work/err"
+status=$?
+check "--list with standard output closed: exit 1" status_is 1
+check "... says why" said "cannot write standard output (Bad file descriptor)"
+
+# Descriptors: a folder is not held open from its search to its conversion, nor
+# the folders above it during the search, and the soft limit is raised.
+many_pages "$work/site" 3000 1
+while IFS='|' read -r limit what; do
+  (ulimit $limit; "$cli" -r --mask='*.htm' "$work/site" >"$work/out" 2>"$work/err")
+  status=$?
+  check "3,000 folders under ulimit $limit: $what" said "^3000 converted, 0 unchanged, 0 failed$"
+  find "$work/site" -name '*.htm' -print0 |
+    xargs -0 sh -c 'for page; do printf "%s" "$0" >"$page"; done' "$mixed"
+done <<TABLE
+-n 1024|all converted
+-S -n 64|the soft limit raised, all converted
+TABLE
+rm -rf "$work/site"
+deep=$work/site
+for level in $(seq 400); do deep=$deep/d; done
+mkdir -p "$deep"
+(cd "$work/site" && for level in $(seq 400); do printf '%s' "$mixed" >page.htm && cd d; done)
+(ulimit -n 64; "$cli" -r --mask='*.htm' "$work/site" >"$work/out" 2>"$work/err")
+status=$?
+check "400 folders deep under ulimit -n 64: all converted" said "^400 converted, 0 unchanged, 0 failed$"
+
+# A folder closed after its search is opened again for its files and must be
+# the folder that was searched: swapped meanwhile for another folder or for a
+# link, it is refused, and nothing is written there nor where it leads. One
+# job, held in the first page's write, while the second page's folder is swapped.
+while IFS='|' read -r what swap says; do
+  new_site
+  mkdir -p "$work/site/a" "$work/site/tree/sub" "$work/private"
+  chmod 700 "$work/private"
+  for page in a/page.htm tree/sub/page.htm; do printf '%s' "$mixed" >"$work/site/$page"; done
+  printf '%s' "$mixed" >"$work/private/page.htm"
+  held flistxattr 2 -j1 "$work/site/a/page.htm" "$work/site/sub/page.htm" -r --mask='*.htm' \
+    "$work/site/tree"
+  wait_until_held
+  (cd "$work/site" && eval "$swap")
+  finish_held
+  check "$what: refused" said "$says"
+  check "$what: the folder behind it is untouched" holds "$work/private/page.htm" "$mixed"
+  check "$what: the page moved away is untouched" \
+    [ "$(cat "$work/site/moved/page.htm" 2>/dev/null)" = "$mixed" ]
+  check "$what: the held page is converted" holds "$work/site/a/page.htm" "$lowered"
+  check "$what: the run fails" status_is 1
+done <<TABLE
+a named file's folder swapped for another|mv sub moved && mkdir sub && printf '%s' "\$mixed" >sub/page.htm|sub/page.htm: its folder was replaced since the search; left alone
+a named file's folder swapped for a link|mv sub moved && ln -s ../private sub|sub/page.htm: its folder was replaced since the search; left alone
+a searched folder swapped for a link|mv tree/sub moved && ln -s ../../private tree/sub|tree/sub/page.htm: its folder was replaced since the search; left alone
+a searched folder moved away|mv tree/sub moved|tree/sub/page.htm: its folder was removed or moved since the search; left alone
+TABLE
+
+# A folder whose listing fails is one failure, however many masks are given.
+new_site
+strace -f -o /dev/null -e inject=getdents64:error=EIO "$cli" -r --mask='*.htm' "$work/site" \
+  >"$work/out" 2>"$work/err"
+status=$?
+check "an unlistable folder is one failure" said "^0 converted, 0 unchanged, 1 failed$"
+check "... named once" [ "$(grep -c 'cannot be listed' "$work/err")" = 1 ]
+
+# The same file met twice is converted once, not taken for another program's change.
+while IFS='|' read -r what args; do
+  new_site
+  ln -s sub/page.htm "$work/site/link.htm"
+  (cd "$work" && eval "\"\$cli\" $args" >"$work/out" 2>"$work/err")
+  status=$?
+  check "$what: converted once" said "^1 converted, 0 unchanged, 0 failed$"
+  check "$what: not failed" status_is 0
+  check "$what: the page is converted" holds "$work/site/sub/page.htm" "$lowered"
+done <<TABLE
+a path named twice|site/sub/page.htm ./site/sub/page.htm
+named twice, one job|-j1 site/sub/page.htm site//sub/page.htm
+a link to it followed by -L|-rL --mask='*.htm' site
+a link to it named beside it|site/link.htm site/sub/page.htm
+its folder named inside another|-r --mask='*.htm' site/sub site
+TABLE
+
+# --- Temporary files of ended runs ---------------------------------------------
+not() { ! "$@"; }
+# A run killed outright leaves the temporary file of the page in hand: the next
+# run names it, and --clean-temporaries removes it.
+new_site
+page=$work/site/sub/page.htm
+held flistxattr 2 "$page"
+wait_until_held
+kill -s KILL $(cat "/proc/$held_pid/task/$held_pid/children")
+{ finish_held; } 2>/dev/null
+check "a run killed outright leaves its temporary file" not no_temporary "$work/site"
+run -r --mask='*.htm' "$work/site"
+check "the next run converts" status_is 0
+check "... and names the temporary file" said "sub/\.page\.htm\.quellor-[0-9]*-[0-9]*\.tmp: temporary file left by an ended run; --clean-temporaries removes it"
+check "... counting it" said "^1 converted, 0 unchanged, 0 failed, 1 stale temporary file left$"
+check "... leaving it" not no_temporary "$work/site"
+run -r --mask='*.htm' --clean-temporaries -n "$work/site"
+check "--clean-temporaries -n says what it would remove" said "tmp: .*--clean-temporaries would remove it"
+check "... and removes nothing" not no_temporary "$work/site"
+run -r --mask='*.htm' --clean-temporaries "$work/site"
+check "--clean-temporaries removes it" no_temporary "$work/site"
+check "... says so" said "tmp: temporary file left by an ended run: removed"
+check "... and counts it" said "^0 converted, 1 unchanged, 0 failed, 1 stale temporary file removed$"
+check "... the page is whole" holds "$page" "$lowered"
+run --clean-temporaries --list "$work/site"
+check "--clean-temporaries does not go with --list" status_is 2
+
+# Names of our form that are not surely ours are left, each with its reason.
+# The process id of a process that has ended:
+true &
+gone=$!
+wait "$gone"
+sleep 60 &
+running=$!
+while IFS='|' read -r what make runner kept; do
+  new_site
+  chown -R nobody:"$group" "$work/site"
+  temporary=$work/site/sub/.page.htm.quellor-$gone-7.tmp
+  (cd "$work/site/sub" && eval "$make")
+  if [ "$runner" = nobody ]; then
+    run_as_nobody -r --mask='*.htm' --clean-temporaries "$work/site"
+  else
+    run -r --mask='*.htm' --clean-temporaries "$work/site"
+  fi
+  if [ "$kept" = removed ]; then
+    check "$what: removed" test ! -e "$temporary" -a ! -L "$temporary"
+  else
+    check "$what: left alone" test -e "$temporary" -o -L "$temporary"
+    check "$what: says why" said "but left alone: $kept"
+  fi
+  check "$what: the run does not fail" status_is 0
+done <<TABLE
+a temporary file of the page's owner, as root|printf x >\$temporary && chown nobody \$temporary|root|removed
+a temporary file of one's own, as another user|printf x >\$temporary && chown nobody \$temporary|nobody|removed
+one with another name too|printf x >\$temporary && ln \$temporary ../other|root|it has other hard links
+a link|ln -s page.htm \$temporary|root|it is not a regular file
+a folder|mkdir \$temporary|root|it is not a regular file
+another user's, beside root's page|printf x >\$temporary && chown nobody \$temporary && chown root page.htm|root|it belongs to another user
+root's, as another user|printf x >\$temporary && chown root \$temporary|nobody|it belongs to another user
+TABLE
+# Process ids no process of ours can have: 0 (which kill() takes for the whole
+# process group) and one beyond any process id.
+for id in 0 99999999999; do
+  new_site
+  printf x >"$work/site/sub/.page.htm.quellor-$id-1.tmp"
+  run -r --mask='*.htm' --clean-temporaries "$work/site"
+  check "process id $id: left alone" test -e "$work/site/sub/.page.htm.quellor-$id-1.tmp"
+  check "process id $id: says why" said "but left alone: its name holds no process id of ours"
+  check "process id $id: the run goes on" status_is 0
+done
+new_site
+printf x >"$work/site/sub/.page.htm.quellor-$running-1.tmp"
+run -r --mask='*.htm' --clean-temporaries "$work/site"
+check "a running process's temporary file is left" test -e "$work/site/sub/.page.htm.quellor-$running-1.tmp"
+check "... without a word" not_grep quellor- "$work/err"
+kill "$running"
+
 finish

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -259,6 +260,42 @@ TEST(SearchFiles, LinksByRuleAndNeverOurTemporaryFiles) {
         [](const std::string& path, const FileFailure&) { ADD_FAILURE() << path; });
     EXPECT_EQ(Sorted(names), c.names) << (c.links == LinkRule::kFollow ? "follow" : "no follow");
   }
+}
+
+// A found file keeps the trail back to its folder; opened again from it, the
+// folder is the one that was searched, or nothing: moved away, or another folder
+// put in its place, it is refused.
+TEST(FolderTrail, ReopensTheFolderSearchedOrNothing) {
+  ScratchTree tree;
+  tree.AddFolder("site/sub");
+  tree.AddFile("site/sub/a.txt");
+  std::vector<FoundFile> found;
+  {
+    const FolderOpening site = OpenFolder(tree.Path("site"));
+    ASSERT_TRUE(site.folder);
+    SearchFiles(
+        site.folder, SearchRules{{}, true, LinkRule::kDoNotFollow, {}},
+        [&found](FoundFile file) {
+          file.folder = nullptr;  // only the trail is kept: nothing stays open
+          found.push_back(std::move(file));
+          return true;
+        },
+        [](const std::string& path, const FileFailure&) { ADD_FAILURE() << path; });
+  }
+  ASSERT_EQ(found.size(), 1U);
+  const SharedTrail trail = found.front().trail;
+  EXPECT_EQ(found.front().Path(), tree.Path("site/sub/a.txt"));
+  const auto reopened = [&trail] { return OpenFolderCache(0).Open(trail); };
+  {
+    const FolderOpening again = reopened();  // closed again before the rename (Windows)
+    ASSERT_TRUE(again.folder);
+    EXPECT_TRUE(again.folder->identity() == trail->identity());
+  }
+
+  ASSERT_EQ(std::rename(tree.Path("site/sub").c_str(), tree.Path("site/moved").c_str()), 0);
+  EXPECT_EQ(reopened().failure.problem, FileProblem::kVanished);
+  tree.AddFolder("site/sub");
+  EXPECT_EQ(reopened().failure.problem, FileProblem::kChanged);
 }
 
 #ifdef _WIN32
