@@ -105,9 +105,9 @@ class Checker {
       if (!update.read) return;
       fixed = update.changed;
     } else {
-      std::optional<std::string> original = TryReadWholeFile(page.path);
-      if (!original) return CannotRead(page.path);
-      text = std::move(*original);
+      FileText original = ReadWholeFile(page.path);
+      if (original.failure) return CannotRead(page.path);
+      text = std::move(original.text);
       check = CheckPage(text, page.folder, lookup);
     }
     Report(page.path, text, check, fixed);

@@ -21,6 +21,8 @@ const char* ProblemText(FileProblem problem) {
       return "removed while being converted; not recreated";
     case FileProblem::kNotFound:
       return "no such file or folder";
+    case FileProblem::kExists:
+      return "already exists";
     case FileProblem::kDiskFull:
       return "disk full";
     case FileProblem::kTooLarge:

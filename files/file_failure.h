@@ -15,6 +15,7 @@ enum class FileProblem {
   kChanged,            // another program changed it between our read and our replace
   kVanished,           // it was removed while we worked on it; it is not recreated
   kNotFound,
+  kExists,    // a new name is taken already: nothing of that name is replaced
   kDiskFull,  // no space, or the quota is used up
   kTooLarge,  // larger than this process can hold, or than the system allows
   kOutOfMemory,

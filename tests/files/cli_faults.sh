@@ -57,11 +57,22 @@ held() {
 }
 finish_held() { wait "$held_pid"; status=$?; }
 # Every hold above comes after the temporary file is made: waiting for it to
-# appear is waiting until the CLI is held. wait_until_held [N]: until N workers are.
+# be in hand is waiting until the CLI is held. Where the system allows it a
+# temporary file has no name until just before the swap, so the CLI's open
+# descriptors tell as well as the folder's names.
+held_cli() { cat "/proc/$held_pid/task/$held_pid/children" 2>/dev/null; }
+temporaries_in_hand() {
+  local pid unnamed=0
+  for pid in $(held_cli); do
+    unnamed=$((unnamed + $(ls -l "/proc/$pid/fd" 2>/dev/null | grep -c "$work/site/.*#[0-9]* (deleted)")))
+  done
+  echo $((unnamed + $(find "$work/site" -name '*.quellor-*.tmp' | wc -l)))
+}
+# wait_until_held [N]: until N workers are.
 wait_until_held() {
   local workers=${1:-1}
   for _ in $(seq 100); do
-    [ "$(find "$work/site" -name '*.quellor-*.tmp' | wc -l)" -ge "$workers" ] && return 0
+    [ "$(temporaries_in_hand)" -ge "$workers" ] && return 0
     sleep 0.05
   done
   echo "FAIL: the CLI never reached the held call"
