@@ -100,19 +100,26 @@ std::string KeepAside(int folderFd, const std::string& from, const std::string& 
   return memory || kept.empty() ? from : kept;
 }
 
+bool Exchange(int folderFd, const std::string& a, const std::string& b) {
+  return ::renameat2(folderFd, a.c_str(), folderFd, b.c_str(), RENAME_EXCHANGE) == 0;
+}
+
 // The swap caught another version: swapped back, so that the other program's
-// version has the file's name again. Should a second program have replaced
-// the file in between, the swap back brings its file under our temporary name:
-// it is kept aside, never removed.
+// version has the file's name again. Should a second program have saved the
+// file in between, the swap back brings that newer save under our temporary
+// name: it is swapped once more to have the name, as it would have without
+// us, and the earlier save, which it superseded, is kept aside. Nothing of
+// theirs is ever removed.
 void UndoExchange(int folderFd, const HeldFile& held, TemporaryFile& replacement,
                   std::string& keptName) {
-  if (::renameat2(folderFd, replacement.name().c_str(), folderFd, held.name.c_str(),
-                  RENAME_EXCHANGE) != 0) {
+  if (!Exchange(folderFd, replacement.name(), held.name)) {
     keptName = KeepAside(folderFd, replacement.name(), held.name);
     return;
   }
   replacement.MarkReturned();
-  if (!replacement.Discard()) keptName = KeepAside(folderFd, replacement.name(), held.name);
+  if (replacement.Discard()) return;
+  (void)Exchange(folderFd, replacement.name(), held.name);
+  keptName = KeepAside(folderFd, replacement.name(), held.name);
 }
 
 // A second name of the held file, kept through a replace that cannot be a swap,
@@ -287,8 +294,7 @@ FileFailure ReplaceHeldFile(const Folder& folder, HeldFile& held, TemporaryFile&
   // the swap are as close as two calls can be.
   if (FileFailure failure = replacement.Name()) return failure;
   if (FileFailure failure = CheckUnchanged(folderFd, held.name, held.before)) return failure;
-  if (::renameat2(folderFd, replacement.name().c_str(), folderFd, held.name.c_str(),
-                  RENAME_EXCHANGE) != 0) {
+  if (!Exchange(folderFd, replacement.name(), held.name)) {
     const int error = errno;
     if (error == ENOENT) return {FileProblem::kVanished, 0};
     if (!RenameFlagsUnsupported(error)) return FailureFromErrno(error);
