@@ -188,11 +188,9 @@ FileFailure ReplaceWithoutExchange(int folderFd, HeldFile& held, TemporaryFile& 
     return FailureFromErrno(errno);
   }
   replacement.MarkPlaced();
-  struct stat after {};
-  if (::fstat(held.fd.get(), &after) == 0 && SameButChangeTime(held.before, after) &&
-      SameAttributes(held.fd.get(), held.attributes)) {
-    return {};
-  }
+  // Looked at by the second name: some file systems (FUSE ones among them) no
+  // longer answer for a descriptor whose name was replaced.
+  if (HoldsTheFileAsRead(folderFd, second.name(), held)) return {};
   // Something reached the file as read: it goes back under its name, unless
   // somebody has put yet another file there, beside which it is kept.
   if (!replacement.IsAt(held.name) ||
