@@ -9,6 +9,8 @@ const char* ProblemText(FileProblem problem) {
       return "no problem";
     case FileProblem::kReadOnly:
       return "read-only";
+    case FileProblem::kHiddenOrSystem:
+      return "hidden or system file";
     case FileProblem::kPermissionDenied:
       return "permission denied";
     case FileProblem::kFolderNotWritable:

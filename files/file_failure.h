@@ -9,6 +9,7 @@ namespace quellor {
 enum class FileProblem {
   kNone,
   kReadOnly,           // no write permission bit at all, or a read-only volume
+  kHiddenOrSystem,     // Windows: hidden or system, as the folder's listing shows it
   kPermissionDenied,   // the system refused us access
   kFolderNotWritable,  // the new text cannot be created beside the file
   kLocked,             // another program holds it (Windows sharing, a running program)

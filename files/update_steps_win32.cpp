@@ -13,9 +13,6 @@
 namespace quellor {
 namespace {
 
-constexpr DWORD kLeftAlone =
-    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-
 // Others may read along and our own rename may replace the name; nobody writes.
 constexpr ULONG kReadersOnly = FILE_SHARE_READ | FILE_SHARE_DELETE;
 constexpr ULONG kAnyone = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -161,7 +158,11 @@ FileFailure CheckReplaceable(const Folder& folder, const HeldFile& held) {
     if (failure.problem == FileProblem::kNotFound) return {FileProblem::kVanished, 0};
     attributes = held.before.attributes;
   }
-  if ((attributes | held.before.attributes) & kLeftAlone) return {FileProblem::kReadOnly, 0};
+  attributes |= held.before.attributes;
+  if (attributes & FILE_ATTRIBUTE_READONLY) return {FileProblem::kReadOnly, 0};
+  if (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) {
+    return {FileProblem::kHiddenOrSystem, 0};
+  }
   if (held.before.links > 1) return {FileProblem::kHardLinks, 0};
   if (!held.writable) return {FileProblem::kPermissionDenied, 0};
   return {};

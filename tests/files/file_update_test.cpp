@@ -217,7 +217,7 @@ const Case kCases[] = {
      UpdateMode::kWrite,
      nullptr,
      UpdateStatus::kFailed,
-     FileProblem::kReadOnly,
+     FileProblem::kHiddenOrSystem,
      "old",
      {"page.txt"}},
     {"system is left alone",
@@ -228,7 +228,7 @@ const Case kCases[] = {
      UpdateMode::kWrite,
      nullptr,
      UpdateStatus::kFailed,
-     FileProblem::kReadOnly,
+     FileProblem::kHiddenOrSystem,
      "old",
      {"page.txt"}},
     {"hidden with nothing to convert is unchanged, not failed",
@@ -531,7 +531,7 @@ TEST(UpdateFile, DotNamesAreHiddenWhereTheListingSaysSo) {
 #endif
   const UpdateOutcome outcome =
       UpdateFile(*opening.folder, ".page.txt", Uppercase, UpdateMode::kWriteAlways);
-  EXPECT_EQ(outcome.failure.problem, hidden ? FileProblem::kReadOnly : FileProblem::kNone);
+  EXPECT_EQ(outcome.failure.problem, hidden ? FileProblem::kHiddenOrSystem : FileProblem::kNone);
   EXPECT_EQ(RawRead(scratch.File(".page.txt")), hidden ? "old" : "OLD");
 }
 

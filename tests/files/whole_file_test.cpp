@@ -139,6 +139,7 @@ TEST(WriteWholeFile, RepeatedWritesStayWritable) {
 struct ProtectedCase {
   const char* name;
   Protection protection;
+  FileProblem refusal;
 };
 
 class ProtectedFile : public ::testing::TestWithParam<ProtectedCase> {};
@@ -149,18 +150,18 @@ TEST_P(ProtectedFile, IsLeftUnchangedAndStillReadable) {
   RawWrite(path, "original");
   testing::Protect(path, GetParam().protection);
 
-  EXPECT_EQ(Written(path, "replaced"), FileProblem::kReadOnly);
-  EXPECT_EQ(Written(path, ""), FileProblem::kReadOnly);
+  EXPECT_EQ(Written(path, "replaced"), GetParam().refusal);
+  EXPECT_EQ(Written(path, ""), GetParam().refusal);
   WriteWholeFile(path, "replaced silently");
   EXPECT_EQ(ReadWholeFile(path).text, "original");
   EXPECT_EQ(folder.Names(), Names{"kept.txt"});
 }
 
 const ProtectedCase kProtectedCases[] = {
-    {"ReadOnly", Protection::kReadOnly},
+    {"ReadOnly", Protection::kReadOnly, FileProblem::kReadOnly},
 #ifdef _WIN32
-    {"Hidden", Protection::kHidden},
-    {"System", Protection::kSystem},
+    {"Hidden", Protection::kHidden, FileProblem::kHiddenOrSystem},
+    {"System", Protection::kSystem, FileProblem::kHiddenOrSystem},
 #endif
 };
 INSTANTIATE_TEST_SUITE_P(Attributes, ProtectedFile, ::testing::ValuesIn(kProtectedCases),

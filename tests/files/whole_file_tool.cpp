@@ -17,6 +17,7 @@ int ExitCodeOf(const quellor::FileFailure& failure) {
     case FileProblem::kNone:
       return 0;
     case FileProblem::kReadOnly:
+    case FileProblem::kHiddenOrSystem:
     case FileProblem::kPermissionDenied:
     case FileProblem::kFolderNotWritable:
       return 1;
