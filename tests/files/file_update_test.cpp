@@ -487,6 +487,7 @@ TEST(UpdateFile, ManyWritersShareFlushesPerFileSystem) {
     }
   };
   std::vector<std::thread> writers;
+  writers.reserve(8);
   for (int i = 0; i < 8; ++i) writers.emplace_back(work);
   for (std::thread& writer : writers) writer.join();
   EXPECT_EQ(replaced, total);
