@@ -116,6 +116,15 @@ std::string SystemErrorText(int systemError) {
   return ::strerror_r(systemError, buffer, sizeof buffer);
 }
 
+unsigned long ProcessId() {
+  static const unsigned long id = static_cast<unsigned long>(::getpid());
+  return id;
+}
+
+bool RenameFlagsUnsupported(int error) {
+  return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
 bool DescriptorsReachable() { return DescriptorFolder() >= 0; }
 
 UniqueFd ReopenDescriptor(int fd, int flags) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "files/file_failure.h"
+#include "files/folder.h"
 
 namespace quellor {
 
@@ -47,6 +48,15 @@ FileFailure WriteExactly(int fd, const char* data, std::size_t size);
 
 // The problem an errno stands for.
 FileFailure FailureFromErrno(int error);
+
+inline int FolderFd(const Folder& folder) { return static_cast<int>(folder.handle()); }
+
+// For temporary names; asked once, since it cannot change while the process writes.
+unsigned long ProcessId();
+
+// What renameat2 says where the file system takes none of its flags (NFS,
+// sshfs, most FUSE file systems) or the kernel has no renameat2.
+bool RenameFlagsUnsupported(int error);
 
 // Opens the very file fd stands for (an O_PATH descriptor among others) anew
 // with flags, by its entry in /proc/self/fd: no name is looked up again, so

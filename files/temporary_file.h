@@ -64,12 +64,12 @@ class TemporaryFile {
   // The name name in its folder, never replacing anything there (kExists).
   FileFailure LinkAs(const std::string& name);
   // What LinkAs made stays.
-  void Keep();
+  void Keep() { state_ = State::kDone; }
 
   // For the backend's replace: its name now holds the old file and this one is
   // under the target's name; or an undone swap brought it back.
-  void MarkPlaced();
-  void MarkReturned();
+  void MarkPlaced() { state_ = State::kDone; }
+  void MarkReturned() { state_ = State::kNamed; }
   // Its current name in its folder (empty while unnamed).
   const std::string& name() const { return name_; }
   // Whether name in its folder holds this very file.

@@ -13,14 +13,6 @@ namespace {
 
 constexpr int kNameTries = 100;
 
-int FolderFd(const Folder& folder) { return static_cast<int>(folder.handle()); }
-
-// Asked once: the id cannot change while the process writes.
-unsigned long ProcessId() {
-  static const unsigned long id = static_cast<unsigned long>(::getpid());
-  return id;
-}
-
 // A file of ours that will have the old one's owner and group may be made with
 // its permissions right away, which mostly spares changing them; any other
 // stays private until it has the old one's owner.
@@ -41,10 +33,6 @@ FileFailure CreateFailure(int error) {
 // FUSE file systems), or the kernel does not know the flag (EISDIR).
 bool NoUnnamedFiles(int error) {
   return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS;
-}
-
-bool RenameFlagsUnsupported(int error) {
-  return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
 }
 
 }  // namespace
@@ -139,12 +127,6 @@ FileFailure TemporaryFile::LinkAs(const std::string& name) {
   state_ = State::kLinked;
   return {};
 }
-
-void TemporaryFile::Keep() { state_ = State::kDone; }
-
-void TemporaryFile::MarkPlaced() { state_ = State::kDone; }
-
-void TemporaryFile::MarkReturned() { state_ = State::kNamed; }
 
 bool TemporaryFile::IsAt(const std::string& name) const {
   struct stat now {};

@@ -82,12 +82,6 @@ FileFailure TemporaryFile::RenameOver(const std::wstring& target, RenameRule rul
   return {};
 }
 
-void TemporaryFile::Keep() { state_ = State::kDone; }
-
-void TemporaryFile::MarkPlaced() { state_ = State::kDone; }
-
-void TemporaryFile::MarkReturned() { state_ = State::kNamed; }
-
 bool TemporaryFile::IsAt(const std::string& name) const {
   UniqueHandle atName;
   const RelativeOpen how{FILE_READ_ATTRIBUTES,

@@ -21,18 +21,7 @@ namespace {
 
 constexpr int kNameTries = 100;
 
-int FolderFd(const Folder& folder) { return static_cast<int>(folder.handle()); }
-
-unsigned long ProcessId() {
-  static const unsigned long id = static_cast<unsigned long>(::getpid());
-  return id;
-}
-
 FileFailure Changed() { return {FileProblem::kChanged, 0}; }
-
-bool RenameFlagsUnsupported(int error) {
-  return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
-}
 
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;

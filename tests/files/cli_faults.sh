@@ -27,17 +27,6 @@ group=$(id -gn nobody)
 mixed='<a href="Page.HTM">'
 lowered='<a href="page.htm">'
 
-check() {  # check DESCRIPTION CONDITION...
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else
-    echo "FAIL: $what"
-    failures=$((failures + 1))
-  fi
-}
-holds() { [ "$(cat "$1")" = "$2" ]; }
-said() { grep -q -- "$1" "$work/err"; }
-status_is() { [ "$status" = "$1" ] || { echo "  exit $status, stderr: $(cat "$work/err")"; false; }; }
 not_grep() { ! grep -q -- "$@"; }
 not_readable_by_nobody() {
   ! setpriv --reuid=nobody --regid="$group" --clear-groups cat "$1" >/dev/null 2>&1
@@ -63,7 +52,6 @@ finish_held() { wait "$held_pid"; status=$?; }
 # be in hand is waiting until the CLI is held. Where the system allows it a
 # temporary file has no name until just before the swap, so the CLI's open
 # descriptors tell as well as the folder's names.
-held_cli() { cat "/proc/$held_pid/task/$held_pid/children" 2>/dev/null; }
 temporaries_in_hand() {
   local pid unnamed=0
   for pid in $(held_cli); do
@@ -445,17 +433,6 @@ TABLE
 # that swap and the swap back, other programs still act. What they did must be
 # seen, and nothing of theirs lost or undone.
 
-# How many of the held CLI's threads are in system call CALL now.
-threads_in() {
-  local number pid task call count=0
-  number=$(printf '#include <sys/syscall.h>\nSYS_%s\n' "$1" | cpp -P | tail -n 1)
-  for pid in $(held_cli); do
-    for task in /proc/"$pid"/task/*; do
-      read -r call _ <"$task/syscall" 2>/dev/null && [ "$call" = "$number" ] && count=$((count + 1))
-    done
-  done
-  echo "$count"
-}
 wait_in_call() {
   for _ in $(seq 100); do
     [ "$(threads_in "$1")" -ge 1 ] && return 0

@@ -40,32 +40,10 @@ mountpoint -q "$mnt" || { echo "FUSE cannot mount here: skipped ($(cat "$work/fs
 mixed='<a href="Page.HTM">'
 lowered='<a href="page.htm">'
 page=$mnt/page.htm
-check() {
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else
-    echo "FAIL: $what"
-    failures=$((failures + 1))
-  fi
-}
-holds() { [ "$(cat "$1")" = "$2" ]; }
-said() { grep -q -- "$1" "$work/err"; }
-status_is() { [ "$status" = "$1" ] || { echo "  exit $status, stderr: $(cat "$work/err")"; false; }; }
 new_page() {
   rm -f "$mnt"/* "$mnt"/.[!.]* 2>/dev/null
   printf '%s' "$mixed" >"$page"
   chmod 644 "$page"
-}
-# The CLI's own process, strace's child, in the plain rename that replaces the file.
-in_rename() {
-  local pid task call number
-  number=$(printf '#include <sys/syscall.h>\nSYS_renameat\n' | cpp -P | tail -n 1)
-  for pid in $(cat "/proc/$held_pid/task/$held_pid/children" 2>/dev/null); do
-    for task in /proc/"$pid"/task/*; do
-      read -r call _ <"$task/syscall" 2>/dev/null && [ "$call" = "$number" ] && return 0
-    done
-  done
-  return 1
 }
 
 new_page
@@ -88,7 +66,7 @@ while read -r action; do
   strace -f -o /dev/null -e inject=renameat:delay_enter=1500000:when=1 "$tool" "$page" \
     >"$work/out" 2>"$work/err" &
   held_pid=$!
-  for _ in $(seq 100); do in_rename && break; sleep 0.05; done
+  for _ in $(seq 100); do [ "$(threads_in renameat)" -ge 1 ] && break; sleep 0.05; done
   case $action in
     append) printf ' appended' >>"$page" ;;
     chmod) chmod 600 "$page" ;;
