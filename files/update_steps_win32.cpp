@@ -151,14 +151,19 @@ bool HeldFileHolds(const HeldFile& held, std::string_view text) {
 FileFailure CheckReplaceable(const Folder& folder, const HeldFile& held) {
   // Wine empties a hidden or system file on an open for writing, and root
   // writes over read-only ones: they are decided here, on attributes alone,
-  // and as the search sees them. A folder we may pass through but not list
-  // leaves the file's own word.
+  // and as the search sees them. The folder's listing and an open handle tell
+  // the same attributes (on Windows they come from one record, under Wine from
+  // the same permission bits and attribute), except that Wine counts a name
+  // that starts with a dot as hidden in the listing alone: only for such a
+  // name is the listing asked, which costs Wine's server four requests. A
+  // folder we may pass through but not list leaves the handle's word.
   DWORD attributes = held.before.attributes;
-  if (FileFailure failure = ListedAttributes(HandleOf(folder), held.wideName, attributes)) {
+  if (held.name.front() == '.') {
+    DWORD listed = 0;
+    const FileFailure failure = ListedAttributes(HandleOf(folder), held.wideName, listed);
     if (failure.problem == FileProblem::kNotFound) return {FileProblem::kVanished, 0};
-    attributes = held.before.attributes;
+    if (!failure) attributes |= listed;
   }
-  attributes |= held.before.attributes;
   if (attributes & FILE_ATTRIBUTE_READONLY) return {FileProblem::kReadOnly, 0};
   if (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) {
     return {FileProblem::kHiddenOrSystem, 0};
