@@ -59,28 +59,30 @@ class TemporaryFile {
   // The text is on disk when this returns without a failure.
   FileFailure Flush();
 
-  // A temporary sibling name of its own, for the replace that follows.
-  FileFailure Name();
   // The name name in its folder, never replacing anything there (kExists).
   FileFailure LinkAs(const std::string& name);
   // What LinkAs made stays.
   void Keep() { state_ = State::kDone; }
+  // Removes it; a name is removed only while it holds this very file. False
+  // when its name held something else, which is left where it is.
+  bool Discard();
 
-  // For the backend's replace: its name now holds the old file and this one is
-  // under the target's name; or an undone swap brought it back.
+  // For the backend's replace.
+#ifdef _WIN32
+  // Renames it over target: Windows renames an open file by its handle, which
+  // can only ever be this very file.
+  FileFailure RenameOver(const std::wstring& target, RenameRule rule);
+#else
+  // A temporary sibling name of its own, given at the last moment.
+  FileFailure Name();
+  // The swap put it under the target's name, and its own name now holds what
+  // the swap displaced; or an undone swap brought it back.
   void MarkPlaced() { state_ = State::kDone; }
   void MarkReturned() { state_ = State::kNamed; }
   // Its current name in its folder (empty while unnamed).
   const std::string& name() const { return name_; }
   // Whether name in its folder holds this very file.
   bool IsAt(const std::string& name) const;
-  // Removes it; a name is removed only while it holds this very file. False
-  // when its name held something else, which is left where it is.
-  bool Discard();
-
-#ifdef _WIN32
-  // Renames it over target (Windows renames an open file by its handle).
-  FileFailure RenameOver(const std::wstring& target, RenameRule rule);
 #endif
 
  private:

@@ -58,8 +58,6 @@ FileFailure TemporaryFile::Flush() {
   return ::FlushFileBuffers(handle_.get()) ? FileFailure{} : FailureFromError(::GetLastError());
 }
 
-FileFailure TemporaryFile::Name() { return {}; }
-
 FileFailure TemporaryFile::LinkAs(const std::string& name) {
   if (Win32ReadsNameDifferently(name)) return {FileProblem::kNotRegularFile, 0};
   std::wstring wide;
@@ -80,17 +78,6 @@ FileFailure TemporaryFile::RenameOver(const std::wstring& target, RenameRule rul
   }
   state_ = State::kDone;
   return {};
-}
-
-bool TemporaryFile::IsAt(const std::string& name) const {
-  UniqueHandle atName;
-  const RelativeOpen how{FILE_READ_ATTRIBUTES,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_OPEN,
-                         FILE_OPEN_REPARSE_POINT};
-  unsigned long long ours = 0;
-  unsigned long long there = 0;
-  return OpenRelative(HandleOf(folder_), WideName(name), how, atName) == 0 &&
-         FileIndex(handle_.get(), ours) && FileIndex(atName.get(), there) && ours == there;
 }
 
 bool TemporaryFile::Discard() {
