@@ -136,6 +136,10 @@ UniqueFd ReopenDescriptor(int fd, int flags) {
 }
 
 FileFailure LinkDescriptor(int fd, int folderFd, const char* name) {
+  // Since Linux 6.10 whoever opened a file may link it by its descriptor
+  // alone (before, only with CAP_DAC_READ_SEARCH): no path to look up.
+  if (::linkat(fd, "", folderFd, name, AT_EMPTY_PATH) == 0) return {};
+  if (errno != ENOENT && errno != EPERM && errno != EINVAL) return FailureFromErrno(errno);
   if (!DescriptorsReachable()) return {FileProblem::kOther, ENOSYS};
   // Following the entry is what links the file itself rather than the entry.
   if (::linkat(DescriptorFolder(), std::to_string(fd).c_str(), folderFd, name, AT_SYMLINK_FOLLOW) !=

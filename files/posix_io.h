@@ -65,8 +65,9 @@ bool RenameFlagsUnsupported(int error);
 UniqueFd ReopenDescriptor(int fd, int flags);
 
 // Gives the file fd stands for (an O_TMPFILE file among others) the name
-// name in folderFd, never replacing anything (kExists). kOther with ENOSYS
-// when /proc is not there.
+// name in folderFd, never replacing anything (kExists): by the descriptor
+// itself where the kernel lets its opener do that (Linux 6.10), else by its
+// entry in /proc/self/fd (kOther with ENOSYS when /proc is not there).
 FileFailure LinkDescriptor(int fd, int folderFd, const char* name);
 
 // Whether ReopenDescriptor and LinkDescriptor can work at all here.
