@@ -19,8 +19,9 @@ void MainForm::LoadOneFile() {
   if (FileDialog.Show()) {
     source = FileDialog.FileName();
     try {
-      if (auto content = TryReadWholeFile(source)) {
-        text = LowerSrcValues(LowerHrefValues(std::move(*content)));
+      FileText content = ReadWholeFile(source);
+      if (!content.failure) {
+        text = LowerSrcValues(LowerHrefValues(std::move(content.text)));
       } else {
         unreadable = true;
       }

@@ -100,27 +100,20 @@ void ConvertFile(const FileToConvert& file, const CliOptions& options, UpdateMod
   }
   const SharedFolder& folder = opening.folder;
   const bool writes = !options.dryRun && !options.diff;
-  const bool backs = writes && options.backupSuffix.has_value();
-  // Only --diff and --backup need the text as it was read beside the new one.
+  // Only --diff needs the text as it was read beside the new one.
   std::string original;
   std::string converted;
-  std::optional<Backup> backup;
   const TextTransform transform = [&](std::string& text) {
-    if (options.diff || backs) original = text;
+    if (options.diff) original = text;
     text = ApplyPasses(std::move(text), options.passes);
     if (options.diff) converted = text;
-    if (backs && text != original) {
-      // Made while the file is still held open from its read, so the backup
-      // holds exactly the bytes being replaced.
-      backup.emplace(folder, file.name, original, *options.backupSuffix, path, report);
-      if (!backup->made()) text = std::move(original);  // nothing is written without it
-    }
   };
-  const UpdateOutcome outcome =
-      UpdateFile(*folder, file.name, transform, writes ? writeMode : UpdateMode::kDryRun);
+  UpdateOptions update{writes ? writeMode : UpdateMode::kDryRun, {}};
+  if (writes && options.backupSuffix) update.backupName = file.name + *options.backupSuffix;
+  const UpdateOutcome outcome = UpdateFile(*folder, file.name, transform, update);
   switch (outcome.status) {
     case UpdateStatus::kUnchanged:
-      break;  // or failed already, for want of a backup
+      break;
     case UpdateStatus::kReplaced:
       report.outcome = FileReport::Outcome::kConverted;
       if (options.diff) {
@@ -130,8 +123,15 @@ void ConvertFile(const FileToConvert& file, const CliOptions& options, UpdateMod
       }
       break;
     case UpdateStatus::kFailed:
-      report.Fail(path, outcome.failure);
-      if (backup) backup->Discard();
+      if (outcome.backupFailed) {
+        report.Fail(path,
+                    BackupFailureText(folder->path() + update.backupName, outcome.failure));
+      } else if (!outcome.keptName.empty()) {
+        report.Fail(path, DescribeFailure(outcome.failure) + "; the other version is kept as " +
+                              folder->path() + outcome.keptName);
+      } else {
+        report.Fail(path, outcome.failure);
+      }
       break;
   }
 }

@@ -9,6 +9,8 @@ const char* ProblemText(FileProblem problem) {
       return "no problem";
     case FileProblem::kReadOnly:
       return "read-only";
+    case FileProblem::kHiddenOrSystem:
+      return "hidden or system file";
     case FileProblem::kPermissionDenied:
       return "permission denied";
     case FileProblem::kFolderNotWritable:
@@ -21,6 +23,8 @@ const char* ProblemText(FileProblem problem) {
       return "removed while being converted; not recreated";
     case FileProblem::kNotFound:
       return "no such file or folder";
+    case FileProblem::kExists:
+      return "already exists";
     case FileProblem::kDiskFull:
       return "disk full";
     case FileProblem::kTooLarge:

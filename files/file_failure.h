@@ -9,12 +9,14 @@ namespace quellor {
 enum class FileProblem {
   kNone,
   kReadOnly,           // no write permission bit at all, or a read-only volume
+  kHiddenOrSystem,     // Windows: hidden or system, as the folder's listing shows it
   kPermissionDenied,   // the system refused us access
   kFolderNotWritable,  // the new text cannot be created beside the file
   kLocked,             // another program holds it (Windows sharing, a running program)
   kChanged,            // another program changed it between our read and our replace
   kVanished,           // it was removed while we worked on it; it is not recreated
   kNotFound,
+  kExists,    // a new name is taken already: nothing of that name is replaced
   kDiskFull,  // no space, or the quota is used up
   kTooLarge,  // larger than this process can hold, or than the system allows
   kOutOfMemory,

@@ -144,7 +144,7 @@ FileFailure KeepAccessList(const SecurityDescriptor& old, const SecurityDescript
 
 }  // namespace
 
-FileFailure KeepMetadata(const OpenedFile& old, HANDLE folder, const std::wstring& temporaryName,
+FileFailure KeepMetadata(const HeldFile& old, HANDLE folder, const std::wstring& temporaryName,
                          HANDLE replacement) {
   FILE_BASIC_INFO basic{};  // zero times are left as they are
   basic.CreationTime = old.before.creationTime;

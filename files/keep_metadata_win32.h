@@ -7,7 +7,7 @@
 #include <string>
 
 #include "files/file_failure.h"
-#include "files/replace_win32.h"
+#include "files/held_file.h"
 
 namespace quellor {
 
@@ -15,7 +15,7 @@ namespace quellor {
 // the old one had. temporaryName is the new file's name in folder, for the one
 // case that needs a second handle to it (another owner). A failure names what
 // could not be kept; the caller then leaves the old file alone.
-FileFailure KeepMetadata(const OpenedFile& old, HANDLE folder, const std::wstring& temporaryName,
+FileFailure KeepMetadata(const HeldFile& old, HANDLE folder, const std::wstring& temporaryName,
                          HANDLE replacement);
 
 }  // namespace quellor

@@ -7,6 +7,13 @@
 #include <cstring>
 #include <vector>
 
+// Not in MinGW's headers; the documented native call.
+extern "C" NTSTATUS NTAPI NtQueryDirectoryFile(HANDLE file, HANDLE event, PIO_APC_ROUTINE routine,
+                                               PVOID context, PIO_STATUS_BLOCK status, PVOID buffer,
+                                               ULONG length, FILE_INFORMATION_CLASS kind,
+                                               BOOLEAN singleEntry, PUNICODE_STRING name,
+                                               BOOLEAN restart);
+
 namespace quellor {
 namespace {
 
@@ -24,6 +31,32 @@ constexpr NTSTATUS kStatusInvalidInfoClass = static_cast<NTSTATUS>(0xC0000003);
 std::atomic<bool> systemLacksOpenTargetRename{false};
 
 DWORD ErrorOf(NTSTATUS status) { return status >= 0 ? 0 : ::RtlNtStatusToDosError(status); }
+
+// Requests of at most 1 GB, so that any size fits a DWORD on 64-bit builds.
+constexpr std::size_t kMaxRequest = std::size_t{1} << 30;
+
+// Reads size bytes, from offset when one is given and from the file's position
+// otherwise. Without a position, a read is not announced to completion ports,
+// which under Wine spares a request to its server for every file.
+FileFailure ReadExactlyFrom(HANDLE file, const unsigned long long* offset, char* buffer,
+                            std::size_t size) {
+  unsigned long long at = offset != nullptr ? *offset : 0;
+  while (size > 0) {
+    const DWORD request = static_cast<DWORD>(size < kMaxRequest ? size : kMaxRequest);
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(at);
+    where.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD read = 0;
+    if (!::ReadFile(file, buffer, request, &read, offset != nullptr ? &where : nullptr)) {
+      return FailureFromError(::GetLastError());
+    }
+    if (read == 0) return {FileProblem::kChanged, 0};
+    buffer += read;
+    at += read;
+    size -= read;
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -163,6 +196,67 @@ bool FileIndex(HANDLE file, unsigned long long& index) {
   return true;
 }
 
+FileFailure ReadExactly(HANDLE file, char* buffer, std::size_t size) {
+  return ReadExactlyFrom(file, nullptr, buffer, size);
+}
+
+FileFailure ReadExactlyAt(HANDLE file, unsigned long long offset, char* buffer, std::size_t size) {
+  return ReadExactlyFrom(file, &offset, buffer, size);
+}
+
+FileFailure WriteExactly(HANDLE file, const char* data, std::size_t size) {
+  while (size > 0) {
+    const DWORD request = static_cast<DWORD>(size < kMaxRequest ? size : kMaxRequest);
+    DWORD written = 0;
+    if (!::WriteFile(file, data, request, &written, nullptr)) {
+      return FailureFromError(::GetLastError());
+    }
+    if (written != request) return FailureFromError(ERROR_DISK_FULL);
+    data += written;
+    size -= written;
+  }
+  return {};
+}
+
+FileFailure ListedAttributes(HANDLE folder, const std::wstring& name, DWORD& attributes) {
+  // A listing of its own: the name asked for is kept with the handle.
+  UniqueHandle listing;
+  const RelativeOpen how{FILE_LIST_DIRECTORY,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_OPEN,
+                         FILE_DIRECTORY_FILE};
+  if (const DWORD error = OpenRelative(folder, std::wstring(), how, listing)) {
+    return FailureFromError(error);
+  }
+  if (name.size() > 0x7FFF / sizeof(wchar_t)) return FailureFromError(ERROR_FILENAME_EXCED_RANGE);
+  UNICODE_STRING pattern;  // a file name holds no wildcard: it matches itself alone
+  pattern.Buffer = const_cast<wchar_t*>(name.c_str());
+  pattern.Length = static_cast<USHORT>(name.size() * sizeof(wchar_t));
+  pattern.MaximumLength = pattern.Length;
+  std::vector<LONGLONG> buffer((sizeof(FILE_FULL_DIR_INFO) + 0x10000) / sizeof(LONGLONG));
+  IO_STATUS_BLOCK status{};
+  const NTSTATUS result =
+      ::NtQueryDirectoryFile(listing.get(), nullptr, nullptr, nullptr, &status, buffer.data(),
+                             static_cast<ULONG>(buffer.size() * sizeof(LONGLONG)),
+                             FileFullDirectoryInformation, TRUE, &pattern, TRUE);
+  if (result < 0) return FailureFromError(ErrorOf(result));
+  attributes = reinterpret_cast<const FILE_FULL_DIR_INFO*>(buffer.data())->FileAttributes;
+  return {};
+}
+
+std::string SystemErrorText(int systemError) {
+  char* buffer = nullptr;
+  const DWORD length = ::FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(systemError), 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+  std::string text =
+      length != 0 ? std::string(buffer, length) : "error " + std::to_string(systemError);
+  if (buffer != nullptr) ::LocalFree(buffer);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) {
+    text.pop_back();
+  }
+  return text;
+}
+
 FileFailure FailureFromError(DWORD error) {
   const int code = static_cast<int>(error);
   switch (error) {
@@ -173,6 +267,9 @@ FileFailure FailureFromError(DWORD error) {
       return {FileProblem::kNotFound, 0};
     case ERROR_DELETE_PENDING:
       return {FileProblem::kVanished, 0};
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return {FileProblem::kExists, 0};
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
     case ERROR_USER_MAPPED_FILE:

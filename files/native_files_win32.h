@@ -92,4 +92,18 @@ bool FileIndex(HANDLE file, unsigned long long& index);
 
 FileFailure FailureFromError(DWORD error);
 
+// Reads size bytes from the file's position, or from offset; an early end
+// (the file shrank) is kChanged.
+FileFailure ReadExactly(HANDLE file, char* buffer, std::size_t size);
+FileFailure ReadExactlyAt(HANDLE file, unsigned long long offset, char* buffer, std::size_t size);
+
+// Every count is compared: on a full disk Wine's WriteFile can report success
+// having written only part of the request.
+FileFailure WriteExactly(HANDLE file, const char* data, std::size_t size);
+
+// The attributes of name as folder's listing shows them, which is how the
+// search sees them: Wine counts a name that starts with a dot as hidden there,
+// but not in what an open file's handle tells.
+FileFailure ListedAttributes(HANDLE folder, const std::wstring& name, DWORD& attributes);
+
 }  // namespace quellor

@@ -296,6 +296,7 @@ FileFailure CheckRewritable(const Folder& folder, const std::string& name) {
 }
 
 bool IsNameTaken(const FileFailure& failure) {
+  if (failure.problem == FileProblem::kExists) return true;
   return failure.problem == FileProblem::kOther &&
          (failure.systemError == EEXIST || failure.systemError == ENOTEMPTY);
 }

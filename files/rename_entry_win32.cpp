@@ -112,6 +112,7 @@ FileFailure CheckRewritable(const Folder& folder, const std::string& name) {
 }
 
 bool IsNameTaken(const FileFailure& failure) {
+  if (failure.problem == FileProblem::kExists) return true;
   return failure.problem == FileProblem::kOther &&
          (failure.systemError == ERROR_ALREADY_EXISTS || failure.systemError == ERROR_FILE_EXISTS);
 }

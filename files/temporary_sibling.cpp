@@ -9,11 +9,8 @@ namespace {
 
 #ifdef _WIN32
 constexpr const char* kSeparators = "\\/:";
-// The ANSI file functions refuse longer paths (MAX_PATH less the terminator).
-constexpr std::size_t kMaxPath = 259;
 #else
 constexpr const char* kSeparators = "/";
-constexpr std::size_t kMaxPath = 4095;
 #endif
 constexpr std::size_t kMaxName = 255;
 constexpr std::string_view kTag = "quellor-";
@@ -45,16 +42,6 @@ std::string TemporarySiblingName(const std::string& name, unsigned long processI
   const std::string tag = Tag(processId);
   std::string longName = "." + name + "." + tag;
   return longName.size() <= kMaxName ? longName : "." + tag;
-}
-
-std::string TemporarySiblingPath(const std::string& target, unsigned long processId) {
-  const std::string folder = FolderOfPath(target);
-  const std::string name = target.substr(folder.size());
-  const std::string tag = Tag(processId);
-  std::string longName = "." + name + "." + tag;
-  if (longName.size() <= kMaxName && (folder + longName).size() <= kMaxPath)
-    return folder + longName;
-  return folder + "." + tag;
 }
 
 bool IsTemporarySiblingName(const std::string& name) {

@@ -20,10 +20,7 @@ bool NamesAFile(const std::string& path);
 // system's limit for a name. Each call gives a new n.
 std::string TemporarySiblingName(const std::string& name, unsigned long processId);
 
-// The same beside a path, shortened also to keep within the system's path limit.
-std::string TemporarySiblingPath(const std::string& target, unsigned long processId);
-
-// Whether name has the form of one of the names above, whoever made it.
+// Whether name has the form of the names above, whoever made it.
 bool IsTemporarySiblingName(const std::string& name);
 
 }  // namespace quellor

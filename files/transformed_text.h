@@ -1,6 +1,5 @@
 #pragma once
-// Shared by the update backends: the passes run over a file's text, and whether
-// they changed it.
+// The passes run over a file's text, and whether they changed it.
 
 #include <cstddef>
 #include <string>
@@ -21,19 +20,21 @@ struct TransformedText {
 // Runs transform over text, as read whole from its file. With compare, tells
 // whether the text came out the same: a small text is kept as read for that, a
 // big one is compared with the file itself (fileHolds(text)), so that it is
-// never held twice.
+// never held twice - unless the caller wants the text as read all the same
+// (original, for a backup).
 template <typename FileHolds>
 TransformedText TransformText(const TextTransform& transform, std::string& text, bool compare,
-                              FileHolds fileHolds) {
+                              FileHolds fileHolds, std::string* original) {
   const std::size_t oldSize = text.size();
-  const bool copied = compare && oldSize <= kCopiedForComparison;
-  std::string original;
+  std::string copy;
+  std::string* kept = original != nullptr ? original : &copy;
+  const bool copied = original != nullptr || (compare && oldSize <= kCopiedForComparison);
   if (copied) {
-    if (FileFailure failure = WithinMemory([&] { original = text; })) return {failure};
+    if (FileFailure failure = WithinMemory([&] { *kept = text; })) return {failure};
   }
   if (FileFailure failure = WithinMemory([&] { transform(text); })) return {failure};
   if (!compare || text.size() != oldSize) return {};
-  return {{}, copied ? text == original : fileHolds(text)};
+  return {{}, copied ? text == *kept : fileHolds(text)};
 }
 
 }  // namespace quellor

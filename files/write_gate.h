@@ -3,11 +3,6 @@
 // the ones under way: a write cut off by the end of the process would leave its
 // temporary file behind.
 
-#include <string>
-#include <string_view>
-
-#include "files/whole_file.h"
-
 namespace quellor {
 
 // Held for the length of one write; entered() is false once StopWritingFiles
@@ -23,9 +18,6 @@ class WritePass {
  private:
   bool entered_;
 };
-
-// The system-specific write, without the gate: files/whole_file_<system>.cpp.
-WriteResult WriteWholeFileThroughTemporary(const std::string& path, std::string_view text);
 
 // Opens the gate again after StopWritingFiles; for tests, which go on writing.
 void ResumeWritingFiles();

@@ -44,6 +44,20 @@ run --backup "$(win "$dir/files/c.htm")" >/dev/null 2>"$dir/err"
 [ "$(cat "$dir/files/c.htm")" = 'href="Y.HTM"' ] || fail "a file with a taken backup name was converted"
 run --version | tr -d '\r' | grep -qx 'quellor-cli [0-9.]*' || fail "--version"
 
+# Hidden files are left as they are, as the search shows them: Wine counts a
+# name that starts with a dot as hidden, and keeps the hidden bit of others in
+# an extended attribute.
+mkdir "$dir/hidden"
+for name in .dot.htm marked.htm plain.htm; do printf 'href="X.HTM"' >"$dir/hidden/$name"; done
+# Wine's own form is the text "0x2" (a bare 0x2 would be read by setfattr as one byte).
+setfattr -n user.DOSATTRIB -v '"0x2"' "$dir/hidden/marked.htm"
+run --mask='*.htm' "$(win "$dir/hidden")" >/dev/null 2>"$dir/err"
+for name in .dot.htm marked.htm; do
+  [ "$(cat "$dir/hidden/$name")" = 'href="X.HTM"' ] || fail "hidden $name was converted"
+  grep -qF "$name: hidden or system file" "$dir/err" || fail "hidden $name: $(cat "$dir/err")"
+done
+[ "$(cat "$dir/hidden/plain.htm")" = 'href="x.htm"' ] || fail "plain.htm holds $(cat "$dir/hidden/plain.htm")"
+
 # A tree whose links lead back into it.
 tree=$dir/tree
 mkdir -p "$tree/S1/deeper" "$tree/S2"

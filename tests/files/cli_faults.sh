@@ -27,18 +27,10 @@ group=$(id -gn nobody)
 mixed='<a href="Page.HTM">'
 lowered='<a href="page.htm">'
 
-check() {  # check DESCRIPTION CONDITION...
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else
-    echo "FAIL: $what"
-    failures=$((failures + 1))
-  fi
-}
-holds() { [ "$(cat "$1")" = "$2" ]; }
-said() { grep -q -- "$1" "$work/err"; }
-status_is() { [ "$status" = "$1" ] || { echo "  exit $status, stderr: $(cat "$work/err")"; false; }; }
 not_grep() { ! grep -q -- "$@"; }
+not_readable_by_nobody() {
+  ! setpriv --reuid=nobody --regid="$group" --clear-groups cat "$1" >/dev/null 2>&1
+}
 no_temporary() { ! find "$@" -name '*.quellor-*.tmp' | grep -q .; }
 
 # run [ARGS...]: the CLI as root; status and stderr kept.
@@ -57,11 +49,21 @@ held() {
 }
 finish_held() { wait "$held_pid"; status=$?; }
 # Every hold above comes after the temporary file is made: waiting for it to
-# appear is waiting until the CLI is held. wait_until_held [N]: until N workers are.
+# be in hand is waiting until the CLI is held. Where the system allows it a
+# temporary file has no name until just before the swap, so the CLI's open
+# descriptors tell as well as the folder's names.
+temporaries_in_hand() {
+  local pid unnamed=0
+  for pid in $(held_cli); do
+    unnamed=$((unnamed + $(ls -l "/proc/$pid/fd" 2>/dev/null | grep -c "$work/site/.*#[0-9]* (deleted)")))
+  done
+  echo $((unnamed + $(find "$work/site" -name '*.quellor-*.tmp' | wc -l)))
+}
+# wait_until_held [N]: until N workers are.
 wait_until_held() {
   local workers=${1:-1}
   for _ in $(seq 100); do
-    [ "$(find "$work/site" -name '*.quellor-*.tmp' | wc -l)" -ge "$workers" ] && return 0
+    [ "$(temporaries_in_hand)" -ge "$workers" ] && return 0
     sleep 0.05
   done
   echo "FAIL: the CLI never reached the held call"
@@ -668,15 +670,21 @@ TABLE
 
 # --- Temporary files of ended runs ---------------------------------------------
 not() { ! "$@"; }
-# A run killed outright leaves the temporary file of the page in hand: the next
-# run names it, and --clean-temporaries removes it.
+# A run killed outright with a page in hand leaves nothing here: its temporary
+# file had no name yet.
 new_site
 page=$work/site/sub/page.htm
 held flistxattr 2 "$page"
 wait_until_held
 kill -s KILL $(cat "/proc/$held_pid/task/$held_pid/children")
 { finish_held; } 2>/dev/null
-check "a run killed outright leaves its temporary file" not no_temporary "$work/site"
+check "a run killed outright leaves no temporary file" no_temporary "$work/site"
+# Where the file system has no unnamed files (NFS, most FUSE), the temporary
+# has a name and stays: the next run names it, and --clean-temporaries removes it.
+true &
+gone=$!
+wait "$gone"
+printf '%s' "$mixed" >"$work/site/sub/.page.htm.quellor-$gone-1.tmp"
 run -r --mask='*.htm' "$work/site"
 check "the next run converts" status_is 0
 check "... and names the temporary file" said "sub/\.page\.htm\.quellor-[0-9]*-[0-9]*\.tmp: temporary file left by an ended run; --clean-temporaries removes it"
@@ -742,5 +750,117 @@ run -r --mask='*.htm' --clean-temporaries "$work/site"
 check "a running process's temporary file is left" test -e "$work/site/sub/.page.htm.quellor-$running-1.tmp"
 check "... without a word" not_grep quellor- "$work/err"
 kill "$running"
+
+# --- The last moments of an update ---------------------------------------------
+# Between the last look at a file and the swap that replaces it, and between
+# that swap and the swap back, other programs still act. What they did must be
+# seen, and nothing of theirs lost or undone.
+
+wait_in_call() {
+  for _ in $(seq 100); do
+    [ "$(threads_in "$1")" -ge 1 ] && return 0
+    sleep 0.05
+  done
+  echo "FAIL: the CLI never reached $1"
+  failures=$((failures + 1))
+}
+never_opened() { ! grep "$1" "$work/trace" | grep -qv O_PATH; }
+mode_is() { [ "$(stat -c %a "$1")" = "$2" ]; }
+links_are() { [ "$(stat -c %h "$1")" = "$2" ]; }
+attribute_is() { [ "$(getfattr --only-values -n "$2" "$1" 2>/dev/null)" = "$3" ]; }
+
+# Held just before the swap (the first renameat2).
+while read -r action; do
+  new_site
+  page=$work/site/sub/page.htm
+  chmod 644 "$page"
+  held renameat2 2 "$page"
+  wait_until_held
+  case $action in
+    chmod) chmod 600 "$page" ;;
+    setfattr) setfattr -n user.mark -v theirs "$page" ;;
+    link) ln "$page" "$work/site/sub/second.htm" ;;
+  esac
+  finish_held
+  check "$action before the swap is reported" status_is 1
+  check "$action before the swap: says why" said "changed while being converted"
+  check "$action before the swap: the text is the one they changed" holds "$page" "$mixed"
+  case $action in
+    chmod) check "chmod before the swap is not undone" mode_is "$page" 600 ;;
+    setfattr) check "setfattr before the swap is not undone" attribute_is "$page" user.mark theirs ;;
+    link) check "a link made before the swap is not split" links_are "$page" 2 ;;
+  esac
+  check "$action before the swap leaves no temporary file" no_temporary "$work/site"
+done <<TABLE
+chmod
+setfattr
+link
+TABLE
+
+# Two editors save by renaming, one just before the swap, the other just
+# before the swap back: the later save keeps the name, the earlier one is kept
+# beside it under the name the report gives, and nothing is deleted.
+new_site
+page=$work/site/sub/page.htm
+strace -f -o /dev/null -e inject=renameat2:delay_enter=1500000:when=1..2 "$cli" "$page" \
+  >"$work/out" 2>"$work/err" &
+held_pid=$!
+wait_until_held
+printf 'first save' >"$work/site/sub/a" && mv "$work/site/sub/a" "$page"
+for _ in $(seq 100); do holds "$page" "$lowered" && break; sleep 0.05; done
+printf 'second save' >"$work/site/sub/b" && mv "$work/site/sub/b" "$page"
+finish_held
+kept=$(sed -n 's/.*the other version is kept as //p' "$work/err")
+check "two saves: reported" status_is 1
+check "two saves: the later save has the name" holds "$page" "second save"
+check "two saves: the earlier save is kept where the report says" holds "$kept" "first save"
+check "two saves: nothing else is left" no_temporary "$work/site"
+
+# A device put in a found file's place after the search is looked at, never
+# opened (held at the end of the folder's listing).
+new_site
+printf '%s' "$mixed" >"$work/site/dev.htm"
+strace -f -o "$work/trace" -e trace=openat,open,getdents64 \
+  -e inject=getdents64:delay_enter=1500000:when=2 "$cli" --mask='*.htm' "$work/site" \
+  >"$work/out" 2>"$work/err" &
+held_pid=$!
+wait_in_call getdents64
+rm "$work/site/dev.htm"
+mknod "$work/site/dev.htm" c 1 3
+finish_held
+check "a device swapped in after the search is reported" said "dev.htm: not a regular file"
+check "... and never opened" never_opened dev.htm
+
+# A backup is as private as its original: a user the original's ACL shuts out
+# cannot read the backup either.
+new_site
+page=$work/site/sub/page.htm
+chmod 644 "$page"
+# user::rw- user:nobody:--- group::r-- mask::r-- other::r--
+setfattr -n system.posix_acl_access \
+  -v 0x0200000001000600ffffffff02000000$(printf '%08x' "$(id -u nobody)" |
+    sed 's/\(..\)\(..\)\(..\)\(..\)/\4\3\2\1/')04000400ffffffff10000400ffffffff20000400ffffffff "$page"
+setpriv --reuid=nobody --regid="$group" --clear-groups cat "$page" >/dev/null 2>&1 &&
+  echo "FAIL: the ACL does not shut nobody out" && failures=$((failures + 1))
+run --backup "$page"
+check "--backup with an ACL converts" status_is 0
+check "--backup: the backup keeps the ACL" \
+  [ "$(getfattr -n system.posix_acl_access -e hex "$page.orig" 2>/dev/null | tail -n +2)" = \
+    "$(getfattr -n system.posix_acl_access -e hex "$page" 2>/dev/null | tail -n +2)" ]
+check "--backup: the user the ACL shuts out cannot read the backup" \
+  not_readable_by_nobody "$page.orig"
+
+# Killed outright while writing (SIGKILL at the flush): the new text had no
+# name yet, so nothing stays behind.
+for jobs in -j1 -j3; do
+  new_site
+  for name in a b c; do printf '%s' "$mixed" >"$work/site/$name.htm"; done
+  if [ "$jobs" = -j1 ]; then call=fsync; else call=syncfs; fi
+  strace -f -o /dev/null -e inject=$call:signal=SIGKILL "$cli" "$jobs" --mask='*.htm' \
+    "$work/site" >/dev/null 2>&1
+  check "killed at the $call ($jobs): no temporary file" no_temporary "$work/site"
+  check "killed at the $call ($jobs): no file is torn" \
+    [ -z "$(grep -L -x -e "$mixed" -e "$lowered" "$work/site"/*.htm)" ]
+done
 
 finish

@@ -60,6 +60,33 @@ expect_only() {
   fi
 }
 
+# check DESCRIPTION CONDITION...; the conditions below read $work/err and $status.
+check() {
+  local what=$1
+  shift
+  if "$@"; then echo "ok: $what"; else
+    echo "FAIL: $what"
+    failures=$((failures + 1))
+  fi
+}
+holds() { [ "$(cat "$1")" = "$2" ]; }
+said() { grep -q -- "$1" "$work/err"; }
+status_is() { [ "$status" = "$1" ] || { echo "  exit $status, stderr: $(cat "$work/err")"; false; }; }
+
+# A tool started under strace as $held_pid: its own processes, and how many of
+# their threads are in system call CALL now.
+held_cli() { cat "/proc/$held_pid/task/$held_pid/children" 2>/dev/null; }
+threads_in() {
+  local number pid task call count=0
+  number=$(printf '#include <sys/syscall.h>\nSYS_%s\n' "$1" | cpp -P | tail -n 1)
+  for pid in $(held_cli); do
+    for task in /proc/"$pid"/task/*; do
+      read -r call _ <"$task/syscall" 2>/dev/null && [ "$call" = "$number" ] && count=$((count + 1))
+    done
+  done
+  echo "$count"
+}
+
 finish() {
   if [ "$failures" != 0 ]; then
     echo "$failures check(s) failed"

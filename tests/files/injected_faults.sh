@@ -43,8 +43,11 @@ count_calls() {
     grep -c "$1(" "$work/trace"
   fi
 }
-temporary_close=$(count_calls close '\.quellor-')
-first_write=$(count_calls write '\.quellor-')
+# Where the system allows it the temporary file has no name until just before
+# the swap: the trace shows it as the folder's "#INODE (deleted)".
+temporary='\.quellor-\|/#[0-9]*>(deleted)'
+temporary_close=$(count_calls close "$temporary")
+first_write=$(count_calls write "$temporary")
 # The sanitizers write to a pipe of their own between ours, and fail when one of
 # theirs is refused: there the writes cannot be singled out by count.
 write_faults=("write:error=ENOSPC:when=$((first_write + 1))..$((first_write + 2))"
@@ -64,28 +67,21 @@ for fault in "${write_faults[@]}" 'fsync:error=EIO' \
   expect_only "$dir" page.html
 done
 
-# A file system that cannot swap two names: the plain rename after the last check.
+# A file system that cannot swap two names: a second name of the file as read
+# is kept through the plain rename, and goes with it.
 cp "$work/old" "$dir/page.html"
 expect_exit 0 "without the swap the write still succeeds" inject 'renameat2:error=EINVAL'
 expect_same "$dir/page.html" "$work/new" "the new text is in place"
 expect_only "$dir" page.html
 
-# Killed in the middle of writing: the target is intact; the temporary file is
-# left under a name nobody else uses, and the next write is not disturbed by it.
+# Killed in the middle of writing: the target is intact, and the new text,
+# which has no name yet, goes with the process.
 if [ ${#write_faults[@]} != 0 ]; then
   cp "$work/old" "$dir/page.html"
   strace -f -o /dev/null -e inject=write:signal=SIGKILL:when=$((first_write + 1)) \
     "$tool" write "$dir/page.html" "$work/new" >/dev/null 2>&1
   expect_same "$dir/page.html" "$work/old" "old content kept when killed mid-write"
-  leftover=$(ls -A "$dir" | grep -v '^page\.html$')
-  if [[ "$leftover" =~ ^\.page\.html\.quellor-[0-9]+-[0-9]+\.tmp$ ]]; then
-    echo "ok: the killed write left only $leftover"
-  else
-    echo "FAIL: unexpected leftovers after the kill: $leftover"
-    failures=$((failures + 1))
-  fi
-  expect_exit 0 "a later write succeeds beside the leftover" "$tool" write "$dir/page.html" "$work/new"
-  expect_same "$dir/page.html" "$work/new" "the later write is complete"
+  expect_only "$dir" page.html
 fi
 
 # An unreadable source is never mistaken for an empty text.

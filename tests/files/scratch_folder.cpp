@@ -10,6 +10,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -89,6 +90,30 @@ std::string AllByteValues(std::size_t repeats) {
 }
 
 #ifdef _WIN32
+namespace {
+constexpr FILETIME kOldTime{0x5E9D8000, 0x01C00000};  // a day in 1999
+}  // namespace
+
+void MakeOld(const std::string& path) {
+  HANDLE file = ::CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  const bool set = file != INVALID_HANDLE_VALUE && ::SetFileTime(file, nullptr, nullptr, &kOldTime);
+  if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+  if (!set) throw std::runtime_error("cannot age " + path);
+}
+
+bool IsOld(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  return ::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) &&
+         ::CompareFileTime(&data.ftLastWriteTime, &kOldTime) == 0;
+}
+
+void HardLink(const std::string& existing, const std::string& link) {
+  if (!::CreateHardLinkA(link.c_str(), existing.c_str(), nullptr)) {
+    throw std::runtime_error("cannot link " + link);
+  }
+}
+
 void Protect(const std::string& path, Protection protection) {
   const DWORD bit = protection == Protection::kReadOnly ? FILE_ATTRIBUTE_READONLY
                     : protection == Protection::kHidden ? FILE_ATTRIBUTE_HIDDEN
@@ -99,6 +124,22 @@ void Unprotect(const std::string& path) {
   ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 #else
+void MakeOld(const std::string& path) {
+  const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+  if (::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+    throw std::runtime_error("cannot age " + path);
+  }
+}
+
+bool IsOld(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && info.st_mtim.tv_sec == 1000000000;
+}
+
+void HardLink(const std::string& existing, const std::string& link) {
+  if (::link(existing.c_str(), link.c_str()) != 0) throw std::runtime_error("cannot link " + link);
+}
+
 void Protect(const std::string& path, Protection protection) {
   if (protection != Protection::kReadOnly || ::chmod(path.c_str(), 0444) != 0) {
     throw std::runtime_error("cannot protect " + path);

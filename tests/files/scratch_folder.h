@@ -34,6 +34,14 @@ bool Exists(const std::string& path);
 // dropped or doubled bytes and any CR/LF translation.
 std::string AllByteValues(std::size_t repeats);
 
+// A modification time long past, and whether a file still has it: a file
+// that was written has not.
+void MakeOld(const std::string& path);
+bool IsOld(const std::string& path);
+
+// A second name for a file.
+void HardLink(const std::string& existing, const std::string& link);
+
 enum class Protection { kReadOnly, kHidden, kSystem };
 void Protect(const std::string& path, Protection protection);
 // Undoes Protect, so the folder can be removed.

@@ -73,9 +73,9 @@ expect_exit 4 "an unreadable file is never the source of a write" \
 expect_same "$dir/mine.txt" "$work/old" "nothing was written from the unreadable file"
 
 # The folder is the user's, so a rename over the file would succeed: the file's
-# own permissions must be respected all the same.
-if [ "$mode" = wine ]; then others_code=3; else others_code=1; fi
-expect_exit "$others_code" "another user's file is not replaced" \
+# own permissions must be respected all the same, and the refusal is the same
+# one on both systems.
+expect_exit 1 "another user's file is not replaced" \
   as_user write "$(tool_path "$dir/others.txt")" "$(tool_path "$work/new")"
 expect_same "$dir/others.txt" "$work/old" "the other user's file is unchanged"
 [ "$(stat -c %U "$dir/others.txt")" = root ] && echo "ok: still owned by root" ||

@@ -29,26 +29,33 @@ using testing::ScratchFolder;
 
 using Names = std::vector<std::string>;
 
+FileProblem Written(const std::string& path, std::string_view text) {
+  return TryWriteWholeFile(path, text).problem;
+}
+
 TEST(ReadWholeFile, MissingFileOrFolderIsAFailureNotAnEmptyFile) {
   ScratchFolder folder;
   for (const std::string& path :
        {folder.File("absent.txt"), folder.File("no-such-dir") + folder.path().back() + "a.txt"}) {
-    EXPECT_EQ(TryReadWholeFile(path), std::nullopt) << path;
-    EXPECT_EQ(ReadWholeFile(path), "") << path;
+    const FileText read = ReadWholeFile(path);
+    EXPECT_EQ(read.failure.problem, FileProblem::kNotFound) << path;
+    EXPECT_EQ(read.text, "") << path;
   }
 }
 
 TEST(ReadWholeFile, ZeroByteFileIsAnEmptyText) {
   ScratchFolder folder;
   RawWrite(folder.File("empty.txt"), "");
-  EXPECT_EQ(TryReadWholeFile(folder.File("empty.txt")), std::string());
+  const FileText read = ReadWholeFile(folder.File("empty.txt"));
+  EXPECT_FALSE(read.failure);
+  EXPECT_EQ(read.text, std::string());
 }
 
 TEST(ReadWholeFile, FolderCannotBeRead) {
   ScratchFolder folder;
   std::string path = folder.path();
   path.pop_back();
-  EXPECT_EQ(TryReadWholeFile(path), std::nullopt);
+  EXPECT_EQ(ReadWholeFile(path).failure.problem, FileProblem::kNotRegularFile);
 }
 
 TEST(WholeFile, EveryByteValueRoundTripsWithItsExactLength) {
@@ -57,13 +64,13 @@ TEST(WholeFile, EveryByteValueRoundTripsWithItsExactLength) {
   const std::string path = folder.File("bytes.bin");
 
   RawWrite(path, bytes);
-  const std::optional<std::string> read = TryReadWholeFile(path);
-  ASSERT_TRUE(read.has_value());
-  EXPECT_EQ(read->size(), bytes.size());
-  EXPECT_TRUE(*read == bytes);
+  const FileText read = ReadWholeFile(path);
+  ASSERT_FALSE(read.failure);
+  EXPECT_EQ(read.text.size(), bytes.size());
+  EXPECT_TRUE(read.text == bytes);
 
   const std::string reversed(bytes.rbegin(), bytes.rend());
-  ASSERT_EQ(TryWriteWholeFile(path, reversed), WriteResult::kWritten);
+  ASSERT_EQ(Written(path, reversed), FileProblem::kNone);
   const std::string written = RawRead(path);
   EXPECT_EQ(written.size(), reversed.size());
   EXPECT_TRUE(written == reversed);
@@ -84,7 +91,7 @@ TEST(WriteWholeFile, ReplacesContentExactlyWhateverTheOldLength) {
   };
   for (const auto& c : cases) {
     RawWrite(path, c.old);
-    EXPECT_EQ(TryWriteWholeFile(path, c.text), WriteResult::kWritten) << c.old;
+    EXPECT_EQ(Written(path, c.text), FileProblem::kNone) << c.old;
     EXPECT_EQ(RawRead(path), c.text) << c.old;
   }
   EXPECT_EQ(folder.Names(), Names{"page.html"});
@@ -92,7 +99,7 @@ TEST(WriteWholeFile, ReplacesContentExactlyWhateverTheOldLength) {
 
 TEST(WriteWholeFile, CreatesAMissingFile) {
   ScratchFolder folder;
-  EXPECT_EQ(TryWriteWholeFile(folder.File("new.txt"), "fresh"), WriteResult::kWritten);
+  EXPECT_EQ(Written(folder.File("new.txt"), "fresh"), FileProblem::kNone);
   EXPECT_EQ(RawRead(folder.File("new.txt")), "fresh");
   EXPECT_EQ(folder.Names(), Names{"new.txt"});
 }
@@ -100,7 +107,7 @@ TEST(WriteWholeFile, CreatesAMissingFile) {
 TEST(WriteWholeFile, MissingFolderCreatesNothing) {
   ScratchFolder folder;
   const std::string path = folder.File("missing") + folder.path().back() + "new.txt";
-  EXPECT_EQ(TryWriteWholeFile(path, "text"), WriteResult::kFailed);
+  EXPECT_EQ(Written(path, "text"), FileProblem::kNotFound);
   WriteWholeFile(path, "text");  // the silent form neither throws nor creates
   EXPECT_EQ(folder.Names(), Names{});
 }
@@ -112,7 +119,7 @@ TEST(WriteWholeFile, PathsThatNameNoFileChangeNothing) {
   const std::string sub = folder.File("sub");
   testing::RawWrite(folder.File("keep.txt"), "kept");
   for (const std::string& path : {self, folder.path(), std::string(), sub + folder.path().back()}) {
-    EXPECT_EQ(TryWriteWholeFile(path, "text"), WriteResult::kFailed) << '"' << path << '"';
+    EXPECT_EQ(Written(path, "text"), FileProblem::kNotRegularFile) << '"' << path << '"';
   }
   EXPECT_EQ(folder.Names(), Names{"keep.txt"});
 }
@@ -123,8 +130,8 @@ TEST(WriteWholeFile, RepeatedWritesStayWritable) {
   ScratchFolder folder;
   const std::string path = folder.File("again.txt");
   for (const char* text : {"one", "two", "three"}) {
-    ASSERT_EQ(TryWriteWholeFile(path, text), WriteResult::kWritten);
-    EXPECT_EQ(ReadWholeFile(path), text);
+    ASSERT_EQ(Written(path, text), FileProblem::kNone);
+    EXPECT_EQ(ReadWholeFile(path).text, text);
   }
   EXPECT_EQ(folder.Names(), Names{"again.txt"});
 }
@@ -132,6 +139,7 @@ TEST(WriteWholeFile, RepeatedWritesStayWritable) {
 struct ProtectedCase {
   const char* name;
   Protection protection;
+  FileProblem refusal;
 };
 
 class ProtectedFile : public ::testing::TestWithParam<ProtectedCase> {};
@@ -142,18 +150,18 @@ TEST_P(ProtectedFile, IsLeftUnchangedAndStillReadable) {
   RawWrite(path, "original");
   testing::Protect(path, GetParam().protection);
 
-  EXPECT_EQ(TryWriteWholeFile(path, "replaced"), WriteResult::kProtected);
-  EXPECT_EQ(TryWriteWholeFile(path, ""), WriteResult::kProtected);
+  EXPECT_EQ(Written(path, "replaced"), GetParam().refusal);
+  EXPECT_EQ(Written(path, ""), GetParam().refusal);
   WriteWholeFile(path, "replaced silently");
-  EXPECT_EQ(TryReadWholeFile(path), std::string("original"));
+  EXPECT_EQ(ReadWholeFile(path).text, "original");
   EXPECT_EQ(folder.Names(), Names{"kept.txt"});
 }
 
 const ProtectedCase kProtectedCases[] = {
-    {"ReadOnly", Protection::kReadOnly},
+    {"ReadOnly", Protection::kReadOnly, FileProblem::kReadOnly},
 #ifdef _WIN32
-    {"Hidden", Protection::kHidden},
-    {"System", Protection::kSystem},
+    {"Hidden", Protection::kHidden, FileProblem::kHiddenOrSystem},
+    {"System", Protection::kSystem, FileProblem::kHiddenOrSystem},
 #endif
 };
 INSTANTIATE_TEST_SUITE_P(Attributes, ProtectedFile, ::testing::ValuesIn(kProtectedCases),
@@ -168,8 +176,8 @@ TEST(WriteWholeFile, DifferentFilesFromSeveralThreadsAtOnce) {
       const std::string path = folder.File("thread" + std::to_string(t) + ".txt");
       for (int round = 0; round < 25; ++round) {
         const std::string text(1000 + round, static_cast<char>('a' + t));
-        if (TryWriteWholeFile(path, text) != WriteResult::kWritten) return;
-        if (ReadWholeFile(path) != text) return;
+        if (TryWriteWholeFile(path, text)) return;
+        if (ReadWholeFile(path).text != text) return;
       }
     });
   }
@@ -208,7 +216,7 @@ TEST(StopWritingFiles, FinishesWritesUnderWayAndRefusesLaterOnes) {
   std::atomic<int> written{0};
   std::thread writer([&] {
     for (char fill = 'a';; fill = fill == 'z' ? 'a' : static_cast<char>(fill + 1)) {
-      if (TryWriteWholeFile(path, std::string(4 << 20, fill)) != WriteResult::kWritten) return;
+      if (TryWriteWholeFile(path, std::string(4 << 20, fill))) return;
       ++written;
     }
   });
@@ -219,13 +227,13 @@ TEST(StopWritingFiles, FinishesWritesUnderWayAndRefusesLaterOnes) {
   const std::string last = RawRead(path);
   ASSERT_EQ(last.size(), std::size_t{4} << 20);
   EXPECT_EQ(last.find_first_not_of(last[0]), std::string::npos);
-  EXPECT_EQ(TryWriteWholeFile(folder.File("late.txt"), "late"), WriteResult::kFailed);
+  EXPECT_EQ(Written(folder.File("late.txt"), "late"), FileProblem::kStopped);
   writer.join();
   EXPECT_EQ(folder.Names(), Names{"big.txt"});
   EXPECT_EQ(RawRead(path), last);
 
   ResumeWritingFiles();
-  EXPECT_EQ(TryWriteWholeFile(folder.File("late.txt"), "late"), WriteResult::kWritten);
+  EXPECT_EQ(Written(folder.File("late.txt"), "late"), FileProblem::kNone);
 }
 
 #ifdef _WIN32
@@ -245,18 +253,17 @@ TEST_P(FileHeldByAnotherProgram, IsNeverWrittenAndReadOnlyWhenNobodyWrites) {
     testing::LockHolderProcess holder(path, GetParam().mode);
     ASSERT_TRUE(holder.ready()) << holder.report();
     if (GetParam().readable) {
-      EXPECT_EQ(TryReadWholeFile(path), std::string("held content"));
+      EXPECT_EQ(ReadWholeFile(path).text, "held content");
     } else {
-      EXPECT_EQ(TryReadWholeFile(path), std::nullopt);
-      EXPECT_EQ(ReadWholeFile(path), "");
+      EXPECT_EQ(ReadWholeFile(path).failure.problem, FileProblem::kLocked);
     }
-    EXPECT_EQ(TryWriteWholeFile(path, "new"), WriteResult::kLocked);
-    EXPECT_EQ(TryWriteWholeFile(path, ""), WriteResult::kLocked);
+    EXPECT_EQ(Written(path, "new"), FileProblem::kLocked);
+    EXPECT_EQ(Written(path, ""), FileProblem::kLocked);
     EXPECT_EQ(folder.Names(), Names{"held.txt"});
   }
   EXPECT_EQ(RawRead(path), "held content");
-  EXPECT_EQ(TryWriteWholeFile(path, "after release"), WriteResult::kWritten);
-  EXPECT_EQ(ReadWholeFile(path), "after release");
+  EXPECT_EQ(Written(path, "after release"), FileProblem::kNone);
+  EXPECT_EQ(ReadWholeFile(path).text, "after release");
 }
 
 INSTANTIATE_TEST_SUITE_P(Holders, FileHeldByAnotherProgram,
@@ -273,7 +280,7 @@ TEST(WriteWholeFile, ReplacedFileCarriesNoProtectiveAttribute) {
   ScratchFolder folder;
   const std::string path = folder.File("plain.txt");
   RawWrite(path, "old");
-  ASSERT_EQ(TryWriteWholeFile(path, "new"), WriteResult::kWritten);
+  ASSERT_EQ(Written(path, "new"), FileProblem::kNone);
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
   ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
@@ -284,8 +291,8 @@ TEST(WholeFile, DeviceNamesAreNeitherReadNorReplaced) {
   ScratchFolder folder;
   for (const char* device : {"NUL", "CON"}) {
     const std::string path = folder.File(device);
-    EXPECT_EQ(TryWriteWholeFile(path, "text"), WriteResult::kFailed) << device;
-    EXPECT_EQ(ReadWholeFile(path), "") << device;
+    EXPECT_EQ(Written(path, "text"), FileProblem::kNotRegularFile) << device;
+    EXPECT_EQ(ReadWholeFile(path).failure.problem, FileProblem::kNotRegularFile) << device;
   }
   EXPECT_EQ(folder.Names(), Names{});
 }
@@ -298,7 +305,7 @@ TEST(WriteWholeFile, NoWriteBitIsReadOnlyEvenForRoot) {
   for (mode_t mode : {0400, 0440, 0555, 0000}) {
     RawWrite(path, "kept");
     ASSERT_EQ(::chmod(path.c_str(), mode), 0);
-    EXPECT_EQ(TryWriteWholeFile(path, "lost"), WriteResult::kProtected) << std::oct << mode;
+    EXPECT_EQ(Written(path, "lost"), FileProblem::kReadOnly) << std::oct << mode;
     ::chmod(path.c_str(), 0644);
     EXPECT_EQ(RawRead(path), "kept");
   }
@@ -310,7 +317,7 @@ TEST(WriteWholeFile, KeepsTheTargetsPermissions) {
   const std::string path = folder.File("mode.txt");
   RawWrite(path, "old");
   ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
-  ASSERT_EQ(TryWriteWholeFile(path, "new"), WriteResult::kWritten);
+  ASSERT_EQ(Written(path, "new"), FileProblem::kNone);
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0604u);
@@ -319,9 +326,9 @@ TEST(WriteWholeFile, KeepsTheTargetsPermissions) {
 TEST(WriteWholeFile, NewFileFollowsTheUmask) {
   ScratchFolder folder;
   const mode_t previous = ::umask(027);
-  const WriteResult result = TryWriteWholeFile(folder.File("new.txt"), "x");
+  const FileProblem result = Written(folder.File("new.txt"), "x");
   ::umask(previous);
-  ASSERT_EQ(result, WriteResult::kWritten);
+  ASSERT_EQ(result, FileProblem::kNone);
   struct stat info {};
   ASSERT_EQ(::stat(folder.File("new.txt").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
@@ -331,7 +338,7 @@ TEST(WriteWholeFile, WritesThroughASymbolicLink) {
   ScratchFolder folder;
   RawWrite(folder.File("real.txt"), "old");
   ASSERT_EQ(::symlink("real.txt", folder.File("link.txt").c_str()), 0);
-  ASSERT_EQ(TryWriteWholeFile(folder.File("link.txt"), "new"), WriteResult::kWritten);
+  ASSERT_EQ(Written(folder.File("link.txt"), "new"), FileProblem::kNone);
   EXPECT_EQ(RawRead(folder.File("real.txt")), "new");
   struct stat info {};
   ASSERT_EQ(::lstat(folder.File("link.txt").c_str(), &info), 0);
@@ -342,7 +349,7 @@ TEST(WriteWholeFile, WritesThroughASymbolicLink) {
 TEST(WriteWholeFile, DanglingLinkIsLeftAlone) {
   ScratchFolder folder;
   ASSERT_EQ(::symlink("nowhere.txt", folder.File("link.txt").c_str()), 0);
-  EXPECT_EQ(TryWriteWholeFile(folder.File("link.txt"), "new"), WriteResult::kFailed);
+  EXPECT_EQ(Written(folder.File("link.txt"), "new"), FileProblem::kNotFound);
   EXPECT_EQ(folder.Names(), Names{"link.txt"});
 }
 
@@ -350,8 +357,9 @@ TEST(WholeFile, NamedPipeIsNeitherReadNorReplaced) {
   ScratchFolder folder;
   const std::string path = folder.File("pipe");
   ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
-  EXPECT_EQ(TryReadWholeFile(path), std::nullopt);  // and does not wait for a writer
-  EXPECT_EQ(TryWriteWholeFile(path, "text"), WriteResult::kFailed);
+  // ... and does not wait for a writer.
+  EXPECT_EQ(ReadWholeFile(path).failure.problem, FileProblem::kNotRegularFile);
+  EXPECT_EQ(Written(path, "text"), FileProblem::kNotRegularFile);
   struct stat info {};
   ASSERT_EQ(::lstat(path.c_str(), &info), 0);
   EXPECT_TRUE(S_ISFIFO(info.st_mode));

@@ -1,9 +1,9 @@
+#include "files/write_gate.h"
+
 #include <condition_variable>
-#include <exception>
 #include <mutex>
 
 #include "files/whole_file.h"
-#include "files/write_gate.h"
 
 namespace quellor {
 namespace {
@@ -48,25 +48,6 @@ WritePass::WritePass() : entered_(Gate().Enter()) {}
 
 WritePass::~WritePass() {
   if (entered_) Gate().Leave();
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::optional<std::string> text = TryReadWholeFile(path);
-  return text ? std::move(*text) : std::string();
-}
-
-WriteResult TryWriteWholeFile(const std::string& path, std::string_view text) {
-  const WritePass pass;
-  if (!pass.entered()) return WriteResult::kFailed;
-  try {
-    return WriteWholeFileThroughTemporary(path, text);
-  } catch (const std::exception&) {
-    return WriteResult::kFailed;  // out of memory for a path: nothing was replaced
-  }
-}
-
-void WriteWholeFile(const std::string& path, std::string_view text) {
-  (void)TryWriteWholeFile(path, text);
 }
 
 void StopWritingFiles() { Gate().Close(); }
