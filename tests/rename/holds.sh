@@ -84,6 +84,13 @@ ln -s Pages "$work/model/Gallery"
 row "a link to a folder of the site" "" index.htm gallery pages pages/about.htm
 [ "$(readlink "$work/site/gallery")" = pages ] || fail "the link was not carried: $(readlink "$work/site/gallery")"
 
+# Server code in a link's query: the browser still asks for its path, which
+# is carried (before, the whole value was taken for code, and the link broke).
+page Index.asp '<a href="Pages/List.ASP?pg=<%=i+1%>">next</a>'
+file Pages/List.ASP
+row "server code after a path" "" index.asp pages pages/list.asp
+grep -q 'href="pages/list.asp?pg=<%=i+1%>"' "$work/site/index.asp" || fail "not carried: $(cat "$work/site/index.asp")"
+
 # The middle of a case-only rename (made on folders that ignore case): the
 # killed run's entry takes the name it was going to; a running one's is left.
 rm -rf "$work/site" && mkdir -p "$work/site"
