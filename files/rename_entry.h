@@ -54,8 +54,9 @@ struct RenameCandidate {
 };
 
 // Every entry of folder but ".", ".." and temporary files (ours or another
-// run's, see temporary_sibling.h), in the system's order; but a link of ours
-// that a killed run left under a temporary name is listed, as a stale alias.
+// run's, see temporary_sibling.h), in the system's order; but a link that a
+// killed run left under a temporary name is listed, as a stale alias (only
+// rename makes links under such names).
 FileFailure ListRenameCandidates(const Folder& folder, std::vector<RenameCandidate>& entries);
 
 // Whether name and the same name with the case of its letters swapped reach
@@ -80,7 +81,8 @@ FileFailure RetargetLink(const Folder& folder, const std::string& name, const st
 // Whether RetargetLink works on this system.
 bool CanRetargetLinks();
 
-// Removes alias if it is still an alias of ours.
+// Removes alias if it is still an alias of ours, or a link a killed run left
+// under a temporary name.
 FileFailure RemoveAlias(const Folder& folder, const std::string& alias);
 
 // Renames from to to where the two differ only in case (or the folder ignores

@@ -160,11 +160,13 @@ FileFailure ListRenameCandidates(const Folder& folder, std::vector<RenameCandida
     RenameCandidate found;
     found.name = name;
     if (temporary) {
-      // A link of ours that a killed run left under its temporary name is
-      // stale (it points at its own name, as far as the caller can tell);
-      // any other temporary, and one whose process still runs, is not ours
-      // to touch.
-      if (!HasAliasMark(info) || ProcessRuns(name)) continue;
+      // A link that a killed run left under a temporary name is stale (it
+      // points at its own name, as far as the caller can tell): only rename
+      // makes links under such names, an alias there before it has its name,
+      // or a user's link in the middle of RetargetLink (the new one or, after
+      // the swap, the old). Any other temporary, and one whose process still
+      // runs, is not ours to touch.
+      if (!S_ISLNK(info.st_mode) || ProcessRuns(name)) continue;
       found.kind = EntryKind::kLinkToFile;
       found.aliasOf = name;
       entries.push_back(std::move(found));
@@ -278,7 +280,10 @@ bool CanRetargetLinks() { return true; }
 
 FileFailure RemoveAlias(const Folder& folder, const std::string& alias) {
   struct stat link {};
-  if (!AliasTarget(FdOf(folder), alias, link)) return {FileProblem::kChanged, 0};
+  const bool leftover = IsTemporarySiblingName(alias) && !ProcessRuns(alias) &&
+                        ::fstatat(FdOf(folder), alias.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 &&
+                        S_ISLNK(link.st_mode);
+  if (!leftover && !AliasTarget(FdOf(folder), alias, link)) return {FileProblem::kChanged, 0};
   if (::unlinkat(FdOf(folder), alias.c_str(), 0) != 0) return Failure(errno);
   return {};
 }

@@ -15,11 +15,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/strace_lib.sh"
 kills=0
 oracle() { python3 "$here/links_oracle.py" "$@" >"$work/oracle" 2>&1; }
+# judge WHAT [MODEL]: the site against its model (by default $work/model).
 judge() {
   # A process killed outright may leave the temporary file of each page it was
   # writing (the README says so); the pages themselves are whole.
   find "$work/site" -type f -name '.*.quellor-*.tmp' -delete
-  /usr/bin/python3 "$here/../site/oracle.py" judge --renamed "$work/model" "$work/site" >"$work/judged" 2>&1 ||
+  /usr/bin/python3 "$here/../site/oracle.py" judge --renamed "${2:-$work/model}" "$work/site" >"$work/judged" 2>&1 ||
     fail "$1: the site's judge: $(grep -v '^summary' "$work/judged" | head -5)"
 }
 
@@ -47,6 +48,24 @@ for call in symlinkat renameat2 unlinkat syncfs fsync; do
   done
 done
 [ "$kills" -ge 12 ] || fail "only $kills kill points were reached"
+
+# The site oracle's fixture, with every form of reference rename carries
+# (script strings, srcset, entities, includes, a user's link, ...): killed at
+# points spread over the run, run again, and judged.
+fixture=$here/../site/fixture
+for call in symlinkat renameat2 unlinkat; do
+  for n in 1 3 7 15; do
+    rm -rf "$work/site"
+    cp -a "$fixture" "$work/site"
+    status=$( (strace -f -o /dev/null -e inject="$call:signal=SIGKILL:when=$n" \
+      "$cli" rename -r "$work/site" >/dev/null 2>"$work/err"; echo $?) 2>/dev/null)
+    [ "$status" = 137 ] || break
+    kills=$((kills + 1))
+    "$cli" rename -r "$work/site" >/dev/null 2>"$work/err"
+    # An alias left behind is an entry added, which the judge names.
+    judge "the fixture, rerun after $call #$n" "$fixture"
+  done
+done
 
 # SIGINT, SIGTERM and SIGHUP end the run between steps: the summary, 128 + N,
 # every link working, and a rerun completes it.
