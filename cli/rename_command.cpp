@@ -33,6 +33,7 @@
 #include "cli/rename_tree.h"
 #include "cli/site/script_bases.h"
 #include "cli/standard_streams.h"
+#include "cli/tree_handles.h"
 #include "files/file_update.h"
 #include "files/rename_entry.h"
 
@@ -44,6 +45,10 @@
 
 namespace quellor {
 namespace {
+
+// Folders kept open at once besides the ones workers hold (see TreeHandles):
+// files come folder by folder, so a few do.
+constexpr std::size_t kFoldersKeptOpen = 64;
 
 struct RenameTally {
   std::size_t renamed = 0;
@@ -90,6 +95,7 @@ class SiteRename {
     }
     SiteTree tree = WalkSite(opening.folder, options_.dryRun ? Halfway::kShow : Halfway::kFinish);
     root_ = tree.root.get();
+    handles_ = std::make_unique<TreeHandles>(*root_, opening.folder, kFoldersKeptOpen);
     ReportHalfway(tree.halfway);
     // Pages in a folder we cannot list may name anything, as unreadable ones.
     for (const FolderProblem& problem : tree.problems) {
@@ -104,7 +110,7 @@ class SiteRename {
     lookup_ = std::make_unique<TreeLookup>(*root_);
     pages_ = PagesOf(*root_);
     if (!ReadPages()) return true;
-    CheckPagesRewritable(pages_);
+    CheckPagesRewritable(pages_, *handles_);
     ApplyHolds(pages_, *lookup_);
     if (options_.dryRun) {
       CountPlanned();
@@ -147,9 +153,12 @@ class SiteRename {
   }
 
   void RemoveStaleAliases() {
-    VisitChildrenFirst(*root_, [](TreeFolder& folder) {
+    VisitChildrenFirst(*root_, [this](TreeFolder& folder) {
+      if (folder.staleAliases.empty()) return;
+      const FolderOpening open = handles_->Open(folder);
       for (const std::string& alias : folder.staleAliases) {
-        if (const FileFailure failure = RemoveAlias(*folder.handle, alias)) {
+        const FileFailure failure = open.folder ? RemoveAlias(*open.folder, alias) : open.failure;
+        if (failure) {
           ReportProblem(folder.path + alias,
                         "a link left by an earlier run stays: " + DescribeFailure(failure));
         }
@@ -173,9 +182,14 @@ class SiteRename {
         const std::size_t i = from + n;
         SitePageFile& page = pages_[i];
         if (page.isLink) return ReadLinkNames(*lookup_, page);
+        const FolderOpening open = handles_->Open(*page.folder);
+        if (!open.folder) {
+          failures[i] = open.failure;
+          return;
+        }
         const FilePlace place = page.Place(scriptBases_);
         const UpdateOutcome outcome = UpdateFile(
-            *page.folder->handle, page.Entry().name,
+            *open.folder, page.Entry().name,
             [&](std::string& text) {
               FileReading reading = ReadReferences(text, place, *lookup_, Respell::kNo);
               if (page.kind == FileKind::kPage) {
@@ -231,11 +245,13 @@ class SiteRename {
         continue;
       }
       if (!page.mayChange) continue;
+      const FolderOpening open = handles_->Open(*page.folder);
+      if (!open.folder) continue;
       std::size_t carried = 0;
       // The text was read once already; what would change is counted again here.
       const FilePlace place = page.Place(scriptBases_);
       (void)UpdateFile(
-          *page.folder->handle, page.Entry().name,
+          *open.folder, page.Entry().name,
           [&](std::string& text) {
             carried = ReadReferences(text, place, *lookup_, Respell::kYes).respelled;
           },
@@ -289,16 +305,20 @@ class SiteRename {
   // Step 3, on folders that tell case apart.
   void MakeAliases() {
     VisitChildrenFirst(*root_, [this](TreeFolder& folder) {
+      FolderOpening open;
       bool checkedCase = false;
       bool ignoresCase = false;
       for (TreeEntry& entry : folder.entries) {
         if (entry.what != Disposition::kRename || entry.hasAlias) continue;
         if (!checkedCase) {
-          ignoresCase = FolderIgnoresCase(*folder.handle, entry.name);
+          open = handles_->Open(folder);
+          ignoresCase = open.folder && FolderIgnoresCase(*open.folder, entry.name);
           checkedCase = true;
         }
         if (ignoresCase) continue;
-        if (const FileFailure failure = MakeAlias(*folder.handle, entry.name, entry.newName)) {
+        const FileFailure failure =
+            open.folder ? MakeAlias(*open.folder, entry.name, entry.newName) : open.failure;
+        if (failure) {
           Fail(entry, IsNameTaken(failure)
                           ? "not renamed: " + entry.newName + " appeared meanwhile"
                           : "the new name cannot be made: " + DescribeFailure(failure));
@@ -329,10 +349,16 @@ class SiteRename {
       SitePageFile& page = *toCarry[i];
       PageCarry& result = results[i];
       result.started = true;
-      if (page.isLink) return CarryLink(page, result);
+      const FolderOpening open = handles_->Open(*page.folder);
+      if (!open.folder) {
+        result.outcome.status = UpdateStatus::kFailed;
+        result.outcome.failure = open.failure;
+        return;
+      }
+      if (page.isLink) return CarryLink(*open.folder, page, result);
       const FilePlace place = page.Place(scriptBases_);
       result.outcome = UpdateFile(
-          *page.folder->handle, page.Entry().name,
+          *open.folder, page.Entry().name,
           [&](std::string& text) {
             FileReading reading = ReadReferences(text, place, *lookup_, Respell::kYes);
             result.named = std::move(reading.named);
@@ -369,7 +395,7 @@ class SiteRename {
     }
   }
 
-  void CarryLink(const SitePageFile& link, PageCarry& result) const {
+  void CarryLink(const Folder& folder, const SitePageFile& link, PageCarry& result) const {
     const std::string target = CarryLinkTarget(link, *lookup_, result.named);
     if (target == link.Entry().linkTarget) {
       result.outcome.status = UpdateStatus::kUnchanged;
@@ -377,7 +403,7 @@ class SiteRename {
     }
     result.carried = 1;
     const FileFailure failure =
-        RetargetLink(*link.folder->handle, link.Entry().name, link.Entry().linkTarget, target);
+        RetargetLink(folder, link.Entry().name, link.Entry().linkTarget, target);
     result.outcome.status = failure ? UpdateStatus::kFailed : UpdateStatus::kReplaced;
     result.outcome.failure = failure;
   }
@@ -402,13 +428,16 @@ class SiteRename {
   // rename (Windows cannot rename a folder we hold open).
   void Finish() {
     VisitChildrenFirst(*root_, [this](TreeFolder& folder) {
+      FolderOpening open;
       for (TreeEntry& entry : folder.entries) {
-        if (entry.folder) entry.folder->handle.reset();
+        if (entry.folder) handles_->Forget(*entry.folder);
         if (entry.what == Disposition::kRename) {
+          if (!open.folder && !open.failure) open = handles_->Open(folder);
           // Without an alias the folder ignores case: both names reach it.
-          const FileFailure failure =
-              entry.hasAlias ? TakeOverAlias(*folder.handle, entry.name, entry.newName)
-                             : RenameCaseOnly(*folder.handle, entry.name, entry.newName);
+          const FileFailure failure = !open.folder ? open.failure
+                                      : entry.hasAlias
+                                          ? TakeOverAlias(*open.folder, entry.name, entry.newName)
+                                          : RenameCaseOnly(*open.folder, entry.name, entry.newName);
           if (failure) {
             Fail(entry, FinishFailure(entry, failure));
           } else {
@@ -453,6 +482,7 @@ class SiteRename {
   RenameTally& tally_;
   const RulesWriter& writeRules_;
   TreeFolder* root_ = nullptr;
+  std::unique_ptr<TreeHandles> handles_;
   std::unique_ptr<TreeLookup> lookup_;
   ScriptBases scriptBases_;
   std::vector<SitePageFile> pages_;

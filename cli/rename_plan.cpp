@@ -160,12 +160,13 @@ std::vector<SitePageFile> PagesOf(TreeFolder& root) {
   return pages;
 }
 
-void CheckPagesRewritable(std::vector<SitePageFile>& pages) {
+void CheckPagesRewritable(std::vector<SitePageFile>& pages, TreeHandles& handles) {
   for (SitePageFile& page : pages) {
     if (page.isLink || !page.mayChange || !page.cannotChange.empty()) continue;
-    if (const FileFailure failure = CheckRewritable(*page.folder->handle, page.Entry().name)) {
-      page.cannotChange = DescribeFailure(failure);
-    }
+    const FolderOpening folder = handles.Open(*page.folder);
+    const FileFailure failure =
+        folder.folder ? CheckRewritable(*folder.folder, page.Entry().name) : folder.failure;
+    if (failure) page.cannotChange = DescribeFailure(failure);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "cli/rename_carry.h"
 #include "cli/rename_tree.h"
 #include "cli/site/script_bases.h"
+#include "cli/tree_handles.h"
 #include "links/file_kind.h"
 
 namespace quellor {
@@ -52,7 +53,7 @@ std::vector<SitePageFile> PagesOf(TreeFolder& root);
 
 // Whether each page that may have to change could be rewritten: one that could
 // not keeps the old names, so what it names is held.
-void CheckPagesRewritable(std::vector<SitePageFile>& pages);
+void CheckPagesRewritable(std::vector<SitePageFile>& pages, TreeHandles& handles);
 
 // Holds every entry a page needs to keep its name, and every entry to rename
 // that a page which cannot change names; then, until nothing more is held,

@@ -22,13 +22,13 @@ void Reindex(TreeFolder& folder) {
 
 // A killed run's case-only rename finished before anything else: its page
 // references were carried already, to the name it was going to.
-void FinishHalfway(std::vector<RenameCandidate>& listed, TreeFolder& folder, Halfway halfway,
-                   std::vector<HalfwayMove>& moves) {
+void FinishHalfway(std::vector<RenameCandidate>& listed, TreeFolder& folder, const Folder& handle,
+                   Halfway halfway, std::vector<HalfwayMove>& moves) {
   for (RenameCandidate& candidate : listed) {
     if (!candidate.halfwayTo) continue;
     HalfwayMove move{folder.path + candidate.name, folder.path + *candidate.halfwayTo, {}};
     if (halfway == Halfway::kFinish) {
-      move.failure = FinishCaseMove(*folder.handle, candidate.name, *candidate.halfwayTo);
+      move.failure = FinishCaseMove(handle, candidate.name, *candidate.halfwayTo);
       if (!move.failure) candidate.name = *candidate.halfwayTo;
     }
     moves.push_back(std::move(move));
@@ -71,27 +71,28 @@ void TakeListing(std::vector<RenameCandidate> listed, TreeFolder& folder) {
   Reindex(folder);
 }
 
-void Walk(TreeFolder& folder, Halfway halfway, SiteTree& tree) {
+void Walk(TreeFolder& folder, const SharedFolder& handle, Halfway halfway, SiteTree& tree) {
+  folder.identity = handle->identity();
   std::vector<RenameCandidate> listed;
-  if (const FileFailure failure = ListRenameCandidates(*folder.handle, listed)) {
+  if (const FileFailure failure = ListRenameCandidates(*handle, listed)) {
     tree.problems.push_back({folder.path, failure});
   }
-  FinishHalfway(listed, folder, halfway, tree.halfway);
+  FinishHalfway(listed, folder, *handle, halfway, tree.halfway);
   TakeListing(std::move(listed), folder);
   for (TreeEntry& entry : folder.entries) {
     if (entry.kind != EntryKind::kFolder) continue;
-    const FolderOpening opening = OpenSubfolder(folder.handle, entry.name, LinkRule::kDoNotFollow);
+    const FolderOpening opening = OpenSubfolder(handle, entry.name, LinkRule::kDoNotFollow);
     if (!opening.folder) {
       tree.problems.push_back({folder.path + entry.name, opening.failure});
       continue;
     }
     entry.folder = std::make_unique<TreeFolder>();
-    entry.folder->handle = opening.folder;
     entry.folder->parent = &folder;
+    entry.folder->name = entry.name;
     entry.folder->path = opening.folder->path();
     entry.folder->fromRoot =
         folder.fromRoot.empty() ? entry.name : folder.fromRoot + '/' + entry.name;
-    Walk(*entry.folder, halfway, tree);
+    Walk(*entry.folder, opening.folder, halfway, tree);
   }
 }
 
@@ -106,9 +107,8 @@ TreeEntry* TreeFolder::Exact(const std::string& name) {
 SiteTree WalkSite(const SharedFolder& root, Halfway halfway) {
   SiteTree tree;
   tree.root = std::make_unique<TreeFolder>();
-  tree.root->handle = root;
   tree.root->path = root->path();
-  Walk(*tree.root, halfway, tree);
+  Walk(*tree.root, root, halfway, tree);
   return tree;
 }
 

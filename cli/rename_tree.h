@@ -49,9 +49,12 @@ inline const std::string& FinalName(const TreeEntry& entry) {
   return entry.what == Disposition::kRename ? entry.newName : entry.name;
 }
 
+// A folder as walked. It is not kept open (see TreeHandles): its name in its
+// parent and its identity lead back to it.
 struct TreeFolder {
-  SharedFolder handle;  // released (null) once its rename may need it closed
   TreeFolder* parent = nullptr;
+  std::string name;  // in the parent, as walked ("" for the root)
+  FolderIdentity identity;
   std::string path;                       // as reached, ending in a separator
   std::string fromRoot;                   // real names from the root, '/'-joined; "" for it
   std::vector<TreeEntry> entries;         // by name
@@ -85,7 +88,8 @@ enum class Halfway {
   kShow,    // only said (a dry run): it stays in the tree under the name it has
 };
 
-// Opens and lists everything below root, links not followed.
+// Opens and lists everything below root, links not followed; only the folders
+// on the way to the one being listed are open at a time.
 SiteTree WalkSite(const SharedFolder& root, Halfway halfway);
 
 // Calls visit for every folder, children before their parent.

@@ -137,8 +137,21 @@ for closed in page folder; do
   expect "unreadable $closed: the run says why" said "nothing renamed: every"
 done
 
-# Out of descriptors (every folder is held open while the run works in it):
-# the folders that cannot be opened are named, and nothing is renamed.
+# More folders than descriptors: folders are not held open for the whole run
+# (before, a site with more folders than the limit was refused), so that it
+# is renamed whole and every link carried.
+rm -rf "$work/many"
+for i in $(seq 1100); do
+  mkdir -p "$work/many/Dir$i"
+  printf '<a href="../Dir%d/Page.HTM">x</a>' $((i % 1100 + 1)) >"$work/many/Dir$i/Page.HTM"
+done
+(ulimit -n 1024 && "$cli" rename -r "$work/many" >"$work/out" 2>"$work/err")
+expect "more folders than descriptors: the run succeeds" [ "$?" = 0 ]
+expect "... every name is lowered" [ -z "$(find "$work/many" -name 'Dir*' -o -name 'Page.HTM')" ]
+expect "... every link is carried" python3 "$here/links_oracle.py" "$work/many"
+
+# Out of descriptors even for the files in hand: the ones that cannot be
+# opened are named, and nothing is renamed.
 rm -rf "$work/many"
 for i in $(seq 60); do
   mkdir -p "$work/many/Dir$i"
