@@ -54,8 +54,8 @@ void PlanFolder(TreeFolder& folder, const PlanRules& rules) {
       if (!entry->cannotMove.empty()) Hold(*entry, entry->cannotMove);
       if (IsJavaClass(*entry)) {
         Hold(*entry,
-             "a Java class keeps its name (the class it holds is named so, and Java refuses a "
-             "class whose file is named otherwise, case included)");
+             "a Java class keeps its name: Java refuses a class whose file is named "
+             "otherwise, case included");
       }
     }
   }
