@@ -1,28 +1,10 @@
 #include "cli/rename_carry.h"
 
 #include "links/final_spelling.h"
+#include "links/value_decoding.h"
 
 namespace quellor {
 namespace {
-
-struct Replacement {
-  ByteRange value;
-  std::string bytes;
-};
-
-// text with each value replaced (replacements by position, none overlapping).
-std::string Replace(std::string_view text, const std::vector<Replacement>& replacements) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t copied = 0;
-  for (const Replacement& replacement : replacements) {
-    out.append(text.substr(copied, replacement.value.from - copied));
-    out += replacement.bytes;
-    copied = replacement.value.to;
-  }
-  out.append(text.substr(copied));
-  return out;
-}
 
 FinalSpelling Spell(const ResolvedReference& reference, const TreeLookup& tree) {
   return SpellForFinalNames(reference, [&tree](const SegmentStep& step) {
@@ -67,7 +49,7 @@ FileReading ReadReferences(std::string_view text, const FilePlace& place, const 
   FileReading reading;
   reading.documentBase = std::move(references.documentBase);
   reading.includedScripts = std::move(references.includedScripts);
-  std::vector<Replacement> replacements;
+  std::vector<TextEdit> edits;
   for (ResolvedReference& reference : references.references) {
     // A Java class must keep its name, and so must its package's folders.
     const bool isClass = reference.reference.form == ReferenceForm::kAppletCode;
@@ -89,8 +71,7 @@ FileReading ReadReferences(std::string_view text, const FilePlace& place, const 
       continue;
     }
     const ByteRange& value = reference.reference.value;
-    if (!spelling.fixes.empty() && !replacements.empty() &&
-        value.from < replacements.back().value.to) {
+    if (!spelling.fixes.empty() && !edits.empty() && value.from < edits.back().range.to) {
       // The scanner gives none such (a value that holds others, as a javascript:
       // URL does, names nothing itself), but should it: what the inner one names stays.
       for (TreeEntry* entry : DecidingEntries(reference, tree)) {
@@ -101,7 +82,7 @@ FileReading ReadReferences(std::string_view text, const FilePlace& place, const 
     if (!spelling.fixes.empty()) {
       std::string bytes = RespellReference(text, reference, spelling.fixes);
       if (bytes != text.substr(value.from, value.to - value.from)) {
-        replacements.push_back({value, std::move(bytes)});
+        edits.push_back({value, std::move(bytes)});
       }
     }
     if (reference.outcomes.size() > 1) reading.shared.push_back(std::move(reference));
@@ -116,8 +97,8 @@ FileReading ReadReferences(std::string_view text, const FilePlace& place, const 
     }
   }
   if (respell == Respell::kYes) {
-    reading.respelled = replacements.size();
-    reading.text = Replace(text, replacements);
+    reading.respelled = edits.size();
+    reading.text = ApplyEdits(text, edits);
   }
   return reading;
 }

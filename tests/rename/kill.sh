@@ -24,6 +24,16 @@ judge() {
     fail "$1: the site's judge: $(grep -v '^summary' "$work/judged" | head -5)"
 }
 
+# killed_at CALL N: rename -r over $work/site, killed at the Nth call of CALL;
+# false when the run ended by itself before it (nothing more to try).
+killed_at() {
+  local status
+  # The shell's own "Killed" line goes where nobody reads it.
+  status=$( (strace -f -o /dev/null -e inject="$1:signal=SIGKILL:when=$2" \
+    "$cli" rename -r "$work/site" >/dev/null 2>"$work/err"; echo $?) 2>/dev/null)
+  [ "$status" = 137 ]
+}
+
 make_site "$work/model"
 oracle "$work/model" || fail "the fixture itself has broken references: $(grep broken "$work/oracle")"
 
@@ -31,11 +41,7 @@ for call in symlinkat renameat2 unlinkat syncfs fsync; do
   for n in 1 2 3 5 8 13 21; do
     rm -rf "$work/site"
     cp -a "$work/model" "$work/site"
-    # The shell's own "Killed" line goes where nobody reads it.
-    status=$( (strace -f -o /dev/null -e inject="$call:signal=SIGKILL:when=$n" \
-      "$cli" rename -r "$work/site" >/dev/null 2>"$work/err"; echo $?) 2>/dev/null)
-    # Past the last call of that kind the run ends by itself: nothing more to try.
-    [ "$status" = 137 ] || break
+    killed_at "$call" "$n" || break
     kills=$((kills + 1))
     oracle "$work/site" || fail "killed at $call #$n: $(grep -v ': exact$' "$work/oracle")"
     "$cli" rename -r "$work/site" >/dev/null 2>"$work/err"
@@ -57,9 +63,7 @@ for call in symlinkat renameat2 unlinkat; do
   for n in 1 3 7 15; do
     rm -rf "$work/site"
     cp -a "$fixture" "$work/site"
-    status=$( (strace -f -o /dev/null -e inject="$call:signal=SIGKILL:when=$n" \
-      "$cli" rename -r "$work/site" >/dev/null 2>"$work/err"; echo $?) 2>/dev/null)
-    [ "$status" = 137 ] || break
+    killed_at "$call" "$n" || break
     kills=$((kills + 1))
     "$cli" rename -r "$work/site" >/dev/null 2>"$work/err"
     # An alias left behind is an entry added, which the judge names.
