@@ -92,6 +92,18 @@ DWORD RenameTo(HANDLE entry, const Folder& folder, const std::string& name) {
   return RenameRelative(entry, HandleOf(folder), wide, RenameRule::kNoReplace);
 }
 
+// The entry at name itself, opened to be renamed: Wine opens a Unix link as
+// what it leads to, and renaming that would move the link's target.
+FileFailure OpenToRename(const Folder& folder, const std::string& name, UniqueHandle& entry) {
+  if (const DWORD error = OpenEntry(folder, name, DELETE | SYNCHRONIZE, entry)) {
+    return FailureFromError(error);
+  }
+  if (ReachedThroughLink(folder, entry.get(), WideName(name))) {
+    return {FileProblem::kSymbolicLink, 0};
+  }
+  return {};
+}
+
 }  // namespace
 
 FileFailure ListRenameCandidates(const Folder& folder, std::vector<RenameCandidate>& entries) {
@@ -145,16 +157,10 @@ FileFailure RemoveAlias(const Folder&, const std::string&) {
 
 // Wine, over a case-sensitive disk, takes a case-only rename as a rename of the
 // entry onto itself: it succeeds and changes nothing. Going through a name of
-// our own does it. What was opened must be the entry itself: Wine opens a Unix
-// link as what it leads to, and renaming that would move the link's target.
+// our own does it.
 FileFailure RenameCaseOnly(const Folder& folder, const std::string& from, const std::string& to) {
   UniqueHandle entry;
-  if (const DWORD error = OpenEntry(folder, from, DELETE | SYNCHRONIZE, entry)) {
-    return FailureFromError(error);
-  }
-  if (ReachedThroughLink(folder, entry.get(), WideName(from))) {
-    return {FileProblem::kSymbolicLink, 0};
-  }
+  if (const FileFailure failure = OpenToRename(folder, from, entry)) return failure;
   const std::optional<std::string> between = CaseMoveName(to, ::GetCurrentProcessId());
   if (!between) return FailureFromError(ERROR_FILENAME_EXCED_RANGE);
   if (const DWORD error = RenameTo(entry.get(), folder, *between)) return FailureFromError(error);
@@ -167,12 +173,7 @@ FileFailure RenameCaseOnly(const Folder& folder, const std::string& from, const 
 
 FileFailure FinishCaseMove(const Folder& folder, const std::string& name, const std::string& to) {
   UniqueHandle entry;
-  if (const DWORD error = OpenEntry(folder, name, DELETE | SYNCHRONIZE, entry)) {
-    return FailureFromError(error);
-  }
-  if (ReachedThroughLink(folder, entry.get(), WideName(name))) {
-    return {FileProblem::kSymbolicLink, 0};
-  }
+  if (const FileFailure failure = OpenToRename(folder, name, entry)) return failure;
   return FailureFromError(RenameTo(entry.get(), folder, to));
 }
 
