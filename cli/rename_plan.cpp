@@ -125,6 +125,9 @@ FilePlace SitePageFile::Place(const ScriptBases& scriptBases) const {
 }
 
 void SitePageFile::Take(FileReading reading) {
+  // A page names the same few entries over and over: each is kept once.
+  std::sort(reading.named.begin(), reading.named.end());
+  reading.named.erase(std::unique(reading.named.begin(), reading.named.end()), reading.named.end());
   named = std::move(reading.named);
   holds = std::move(reading.holds);
   shared = std::move(reading.shared);
