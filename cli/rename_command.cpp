@@ -24,6 +24,7 @@
 #include <cstring>
 #include <functional>
 
+#include "cli/descriptor_budget.h"
 #include "cli/interruption.h"
 #include "cli/job_pool.h"
 #include "cli/redirect_rules.h"
@@ -95,7 +96,7 @@ class SiteRename {
     }
     SiteTree tree = WalkSite(opening.folder, options_.dryRun ? Halfway::kShow : Halfway::kFinish);
     root_ = tree.root.get();
-    handles_ = std::make_unique<TreeHandles>(*root_, opening.folder, kFoldersKeptOpen);
+    handles_ = std::make_unique<TreeHandles>(*root_, opening.folder, budget_.foldersKeptOpen);
     ReportHalfway(tree.halfway);
     // Pages in a folder we cannot list may name anything, as unreadable ones.
     for (const FolderProblem& problem : tree.problems) {
@@ -178,7 +179,7 @@ class SiteRename {
     });
     const auto firstScript = static_cast<std::size_t>(scripts - pages_.begin());
     const auto read = [&](std::size_t from, std::size_t to) {
-      RunJobs(to - from, DefaultJobCount(), [&](std::size_t n) {
+      RunJobs(to - from, budget_.jobs, [&](std::size_t n) {
         const std::size_t i = from + n;
         SitePageFile& page = pages_[i];
         if (page.isLink) return ReadLinkNames(*lookup_, page);
@@ -341,7 +342,7 @@ class SiteRename {
       }
     }
     std::vector<PageCarry> results(toCarry.size());
-    const unsigned jobs = DefaultJobCount();
+    const unsigned jobs = budget_.jobs;
     const UpdateMode mode =
         jobs > 1 && toCarry.size() > 1 ? UpdateMode::kWriteAmongMany : UpdateMode::kWrite;
     RunJobs(toCarry.size(), jobs, [&](std::size_t i) {
@@ -482,6 +483,7 @@ class SiteRename {
   RenameTally& tally_;
   const RulesWriter& writeRules_;
   TreeFolder* root_ = nullptr;
+  const DescriptorBudget budget_ = BudgetUnderLimit(DefaultJobCount(), kFoldersKeptOpen);
   std::unique_ptr<TreeHandles> handles_;
   std::unique_ptr<TreeLookup> lookup_;
   ScriptBases scriptBases_;
