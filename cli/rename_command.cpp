@@ -1,9 +1,12 @@
 // `quellor-cli rename`: a site's names lowercased together with every reference
 // to them, in steps that each leave the site working (see files/rename_entry.h):
 //   1. walk the site by folder handles and decide what becomes of each entry;
-//   2. read every page and script: what it names, and what it holds back;
+//   2. read every page, style sheet and script through the link model: what
+//      it names, and which names it needs kept (pages first: a script's
+//      relative links start where the pages that run it start theirs);
 //   3. make each new name resolve beside the old one (aliases);
-//   4. rewrite the references, page by page, with the safe update;
+//   4. rewrite the references, file by file, with the safe update, each
+//      written for the names its entries will have;
 //   5. write the redirect rules for the URLs that will change (both names
 //      resolve at this point, so a rule is right before and after its rename,
 //      and a run killed later has written them already);
@@ -21,16 +24,19 @@
 #include <cstring>
 #include <functional>
 
+#include "cli/descriptor_budget.h"
 #include "cli/interruption.h"
 #include "cli/job_pool.h"
 #include "cli/redirect_rules.h"
+#include "cli/rename_carry.h"
 #include "cli/rename_options.h"
 #include "cli/rename_plan.h"
 #include "cli/rename_tree.h"
+#include "cli/site/script_bases.h"
 #include "cli/standard_streams.h"
+#include "cli/tree_handles.h"
 #include "files/file_update.h"
 #include "files/rename_entry.h"
-#include "rewrite/text_primitives.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -40,6 +46,10 @@
 
 namespace quellor {
 namespace {
+
+// Folders kept open at once besides the ones workers hold (see TreeHandles):
+// files come folder by folder, so a few do.
+constexpr std::size_t kFoldersKeptOpen = 64;
 
 struct RenameTally {
   std::size_t renamed = 0;
@@ -60,6 +70,9 @@ void Print(const std::string& line) { std::fwrite(line.data(), 1, line.size(), s
 // What a page's update found and did, filled by the worker that ran it.
 struct PageCarry {
   std::vector<TreeEntry*> named;
+  // Entries to rename that the page as it reads now needs kept (it changed
+  // since it was first read): they keep both names.
+  std::vector<NameHold> uncarried;
   std::size_t carried = 0;
   UpdateOutcome outcome;
   bool started = false;
@@ -81,8 +94,10 @@ class SiteRename {
       ++tally_.failed;
       return true;
     }
-    SiteTree tree = WalkSite(opening.folder);
+    SiteTree tree = WalkSite(opening.folder, options_.dryRun ? Halfway::kShow : Halfway::kFinish);
     root_ = tree.root.get();
+    handles_ = std::make_unique<TreeHandles>(*root_, opening.folder, budget_.foldersKeptOpen);
+    ReportHalfway(tree.halfway);
     // Pages in a folder we cannot list may name anything, as unreadable ones.
     for (const FolderProblem& problem : tree.problems) {
       ReportProblem(problem.path,
@@ -93,10 +108,11 @@ class SiteRename {
     if (!tree.problems.empty()) return RefuseWhole("every folder must be listable");
     if (!options_.dryRun) RemoveStaleAliases();
     PlanRenames(*root_, PlanRules{options_.masks, options_.recursive});
+    lookup_ = std::make_unique<TreeLookup>(*root_);
     pages_ = PagesOf(*root_);
     if (!ReadPages()) return true;
-    CheckPagesRewritable(pages_);
-    tally_.held += ApplyHolds(pages_);
+    CheckPagesRewritable(pages_, *handles_);
+    ApplyHolds(pages_, *lookup_);
     if (options_.dryRun) {
       CountPlanned();
       return true;
@@ -121,10 +137,29 @@ class SiteRename {
  private:
   static bool Interrupted() { return InterruptingSignal() != 0; }
 
+  void ReportHalfway(const std::vector<HalfwayMove>& moves) {
+    for (const HalfwayMove& move : moves) {
+      if (options_.dryRun) {
+        Print(move.from + " -> " + move.to + "\n");
+        ++tally_.renamed;
+      } else if (move.failure) {
+        ReportProblem(move.from, "left halfway to " + move.to + " by an earlier run, and cannot " +
+                                     "take that name: " + DescribeFailure(move.failure));
+        ++tally_.failed;
+      } else {
+        ReportProblem(move.from, "renamed to " + move.to + ", as an earlier run began to");
+        ++tally_.renamed;
+      }
+    }
+  }
+
   void RemoveStaleAliases() {
-    VisitChildrenFirst(*root_, [](TreeFolder& folder) {
+    VisitChildrenFirst(*root_, [this](TreeFolder& folder) {
+      if (folder.staleAliases.empty()) return;
+      const FolderOpening open = handles_->Open(folder);
       for (const std::string& alias : folder.staleAliases) {
-        if (const FileFailure failure = RemoveAlias(*folder.handle, alias)) {
+        const FileFailure failure = open.folder ? RemoveAlias(*open.folder, alias) : open.failure;
+        if (failure) {
           ReportProblem(folder.path + alias,
                         "a link left by an earlier run stays: " + DescribeFailure(failure));
         }
@@ -136,14 +171,43 @@ class SiteRename {
   // its links, so nothing is renamed.
   bool ReadPages() {
     std::vector<FileFailure> failures(pages_.size());
-    RunJobs(pages_.size(), DefaultJobCount(), [&](std::size_t i) {
-      SitePageFile& page = pages_[i];
-      if (page.isLink) return ReadLinkNames(*root_, page);
-      const UpdateOutcome outcome = UpdateFile(
-          *page.folder->handle, page.Entry().name,
-          [&](std::string& text) { ReadNames(text, *root_, page); }, UpdateMode::kDryRun);
-      if (outcome.status == UpdateStatus::kFailed) failures[i] = outcome.failure;
+    // What the pages say of the scripts they run, until every page is read.
+    std::vector<std::optional<std::vector<std::string>>> documentBases(pages_.size());
+    std::vector<std::vector<std::vector<std::string>>> includedScripts(pages_.size());
+    const auto scripts = std::find_if(pages_.begin(), pages_.end(), [](const SitePageFile& page) {
+      return !page.isLink && page.kind == FileKind::kScript;
     });
+    const auto firstScript = static_cast<std::size_t>(scripts - pages_.begin());
+    const auto read = [&](std::size_t from, std::size_t to) {
+      RunJobs(to - from, budget_.jobs, [&](std::size_t n) {
+        const std::size_t i = from + n;
+        SitePageFile& page = pages_[i];
+        if (page.isLink) return ReadLinkNames(*lookup_, page);
+        const FolderOpening open = handles_->Open(*page.folder);
+        if (!open.folder) {
+          failures[i] = open.failure;
+          return;
+        }
+        const FilePlace place = page.Place(scriptBases_);
+        const UpdateOutcome outcome = UpdateFile(
+            *open.folder, page.Entry().name,
+            [&](std::string& text) {
+              FileReading reading = ReadReferences(text, place, *lookup_, Respell::kNo);
+              if (page.kind == FileKind::kPage) {
+                documentBases[i] = std::move(reading.documentBase);
+                includedScripts[i] = std::move(reading.includedScripts);
+              }
+              page.Take(std::move(reading));
+            },
+            UpdateMode::kDryRun);
+        if (outcome.status == UpdateStatus::kFailed) failures[i] = outcome.failure;
+      });
+    };
+    read(0, firstScript);
+    for (std::size_t i = 0; i < firstScript; ++i) {
+      scriptBases_.Record(documentBases[i], includedScripts[i]);
+    }
+    read(firstScript, pages_.size());
     bool allRead = true;
     for (std::size_t i = 0; i < pages_.size(); ++i) {
       if (!failures[i]) continue;
@@ -175,18 +239,23 @@ class SiteRename {
       if (!page.cannotChange.empty()) continue;
       if (page.isLink) {
         std::vector<TreeEntry*> named;
-        if (CarryLinkTarget(page, *root_, named) != page.Entry().linkTarget) {
+        if (CarryLinkTarget(page, *lookup_, named) != page.Entry().linkTarget) {
           ++tally_.carried;
           ++tally_.pagesChanged;
         }
         continue;
       }
+      if (!page.mayChange) continue;
+      const FolderOpening open = handles_->Open(*page.folder);
+      if (!open.folder) continue;
       std::size_t carried = 0;
-      std::vector<TreeEntry*> named;
       // The text was read once already; what would change is counted again here.
+      const FilePlace place = page.Place(scriptBases_);
       (void)UpdateFile(
-          *page.folder->handle, page.Entry().name,
-          [&](std::string& text) { (void)CarryReferences(text, page, *root_, named, carried); },
+          *open.folder, page.Entry().name,
+          [&](std::string& text) {
+            carried = ReadReferences(text, place, *lookup_, Respell::kYes).respelled;
+          },
           UpdateMode::kDryRun);
       tally_.carried += carried;
       if (carried != 0) ++tally_.pagesChanged;
@@ -208,6 +277,7 @@ class SiteRename {
         ReportProblem(folder.path + entry.name, "left as it is: read-only, hidden or system");
         return;
       case Disposition::kHeld:
+        ++tally_.held;
         ReportProblem(folder.path + entry.name, "held, not renamed: " + entry.why);
         return;
       default:
@@ -236,16 +306,20 @@ class SiteRename {
   // Step 3, on folders that tell case apart.
   void MakeAliases() {
     VisitChildrenFirst(*root_, [this](TreeFolder& folder) {
+      FolderOpening open;
       bool checkedCase = false;
       bool ignoresCase = false;
       for (TreeEntry& entry : folder.entries) {
         if (entry.what != Disposition::kRename || entry.hasAlias) continue;
         if (!checkedCase) {
-          ignoresCase = FolderIgnoresCase(*folder.handle, entry.name);
+          open = handles_->Open(folder);
+          ignoresCase = open.folder && FolderIgnoresCase(*open.folder, entry.name);
           checkedCase = true;
         }
         if (ignoresCase) continue;
-        if (const FileFailure failure = MakeAlias(*folder.handle, entry.name, entry.newName)) {
+        const FileFailure failure =
+            open.folder ? MakeAlias(*open.folder, entry.name, entry.newName) : open.failure;
+        if (failure) {
           Fail(entry, IsNameTaken(failure)
                           ? "not renamed: " + entry.newName + " appeared meanwhile"
                           : "the new name cannot be made: " + DescribeFailure(failure));
@@ -256,17 +330,19 @@ class SiteRename {
     });
   }
 
-  // Step 4: every page naming an entry to rename, side by side.
+  // Step 4: every file whose references may change, side by side.
   void CarryAll() {
     std::vector<SitePageFile*> toCarry;
     for (SitePageFile& page : pages_) {
-      const bool namesRename = std::any_of(page.names.begin(), page.names.end(), [](TreeEntry* e) {
+      const bool namesRename = std::any_of(page.named.begin(), page.named.end(), [](TreeEntry* e) {
         return e->what == Disposition::kRename;
       });
-      if (namesRename) toCarry.push_back(&page);
+      if (page.cannotChange.empty() && (namesRename || (!page.isLink && page.mayChange))) {
+        toCarry.push_back(&page);
+      }
     }
     std::vector<PageCarry> results(toCarry.size());
-    const unsigned jobs = DefaultJobCount();
+    const unsigned jobs = budget_.jobs;
     const UpdateMode mode =
         jobs > 1 && toCarry.size() > 1 ? UpdateMode::kWriteAmongMany : UpdateMode::kWrite;
     RunJobs(toCarry.size(), jobs, [&](std::size_t i) {
@@ -274,13 +350,25 @@ class SiteRename {
       SitePageFile& page = *toCarry[i];
       PageCarry& result = results[i];
       result.started = true;
-      if (page.isLink) return CarryLink(page, result);
+      const FolderOpening open = handles_->Open(*page.folder);
+      if (!open.folder) {
+        result.outcome.status = UpdateStatus::kFailed;
+        result.outcome.failure = open.failure;
+        return;
+      }
+      if (page.isLink) return CarryLink(*open.folder, page, result);
+      const FilePlace place = page.Place(scriptBases_);
       result.outcome = UpdateFile(
-          *page.folder->handle, page.Entry().name,
+          *open.folder, page.Entry().name,
           [&](std::string& text) {
-            result.named.clear();
-            result.carried = 0;
-            text = CarryReferences(text, page, *root_, result.named, result.carried);
+            FileReading reading = ReadReferences(text, place, *lookup_, Respell::kYes);
+            result.named = std::move(reading.named);
+            result.uncarried.clear();
+            for (const NameHold& hold : reading.holds) {
+              if (hold.entry->what == Disposition::kRename) result.uncarried.push_back(hold);
+            }
+            result.carried = reading.respelled;
+            text = std::move(reading.text);
           },
           mode);
     });
@@ -293,18 +381,30 @@ class SiteRename {
       } else if (result.outcome.status == UpdateStatus::kFailed) {
         CannotCarry(*toCarry[i], result);
       }
+      if (result.outcome.status != UpdateStatus::kFailed) KeepUncarried(*toCarry[i], result);
     }
   }
 
-  void CarryLink(const SitePageFile& link, PageCarry& result) const {
-    const std::string target = CarryLinkTarget(link, *root_, result.named);
+  // The page changed since it was read, and now needs names kept that were
+  // planned to change: they keep both names, and a later run decides again.
+  void KeepUncarried(const SitePageFile& page, const PageCarry& result) {
+    for (const NameHold& hold : result.uncarried) {
+      if (hold.entry->what != Disposition::kRename) continue;
+      Fail(*hold.entry, "not renamed: " + page.Path() +
+                            " changed meanwhile and now needs its name kept; both names work "
+                            "until a later run");
+    }
+  }
+
+  void CarryLink(const Folder& folder, const SitePageFile& link, PageCarry& result) const {
+    const std::string target = CarryLinkTarget(link, *lookup_, result.named);
     if (target == link.Entry().linkTarget) {
       result.outcome.status = UpdateStatus::kUnchanged;
       return;
     }
     result.carried = 1;
     const FileFailure failure =
-        RetargetLink(*link.folder->handle, link.Entry().name, link.Entry().linkTarget, target);
+        RetargetLink(folder, link.Entry().name, link.Entry().linkTarget, target);
     result.outcome.status = failure ? UpdateStatus::kFailed : UpdateStatus::kReplaced;
     result.outcome.failure = failure;
   }
@@ -321,7 +421,7 @@ class SiteRename {
       entry->why = "not renamed: " + page.Path() + " still names it (" + why +
                    "); both names work until a later run";
     };
-    for (TreeEntry* entry : page.names) keep(entry);
+    for (TreeEntry* entry : page.named) keep(entry);
     for (TreeEntry* entry : result.named) keep(entry);
   }
 
@@ -329,13 +429,16 @@ class SiteRename {
   // rename (Windows cannot rename a folder we hold open).
   void Finish() {
     VisitChildrenFirst(*root_, [this](TreeFolder& folder) {
+      FolderOpening open;
       for (TreeEntry& entry : folder.entries) {
-        if (entry.folder) entry.folder->handle.reset();
+        if (entry.folder) handles_->Forget(*entry.folder);
         if (entry.what == Disposition::kRename) {
+          if (!open.folder && !open.failure) open = handles_->Open(folder);
           // Without an alias the folder ignores case: both names reach it.
-          const FileFailure failure =
-              entry.hasAlias ? TakeOverAlias(*folder.handle, entry.name, entry.newName)
-                             : RenameCaseOnly(*folder.handle, entry.name, entry.newName);
+          const FileFailure failure = !open.folder ? open.failure
+                                      : entry.hasAlias
+                                          ? TakeOverAlias(*open.folder, entry.name, entry.newName)
+                                          : RenameCaseOnly(*open.folder, entry.name, entry.newName);
           if (failure) {
             Fail(entry, FinishFailure(entry, failure));
           } else {
@@ -380,6 +483,10 @@ class SiteRename {
   RenameTally& tally_;
   const RulesWriter& writeRules_;
   TreeFolder* root_ = nullptr;
+  const DescriptorBudget budget_ = BudgetUnderLimit(DefaultJobCount(), kFoldersKeptOpen);
+  std::unique_ptr<TreeHandles> handles_;
+  std::unique_ptr<TreeLookup> lookup_;
+  ScriptBases scriptBases_;
   std::vector<SitePageFile> pages_;
 };
 

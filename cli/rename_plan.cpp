@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <map>
 
+#include "cli/site/site_files.h"
+#include "cli/site/site_listings.h"
 #include "files/rename_entry.h"
 #include "files/wildcard.h"
-#include "links/link_fix.h"
+#include "rewrite/ascii_text.h"
 
 namespace quellor {
 namespace {
@@ -15,6 +17,19 @@ bool Selected(const TreeEntry& entry, const PlanRules& rules) {
   return std::any_of(rules.masks.begin(), rules.masks.end(), [&entry](const std::string& mask) {
     return mask.empty() || MatchesMask(entry.name, mask);
   });
+}
+
+void Hold(TreeEntry& entry, const std::string& why) {
+  if (entry.what != Disposition::kRename) return;
+  entry.what = Disposition::kHeld;
+  entry.why = why;
+}
+
+bool IsJavaClass(const TreeEntry& entry) {
+  constexpr std::string_view kClass = ".class";
+  return !entry.IsFolder() && entry.name.size() > kClass.size() &&
+         EqualsIgnoringAsciiCase(
+             std::string_view(entry.name).substr(entry.name.size() - kClass.size()), kClass);
 }
 
 void PlanFolder(TreeFolder& folder, const PlanRules& rules) {
@@ -35,137 +50,34 @@ void PlanFolder(TreeFolder& folder, const PlanRules& rules) {
     }
     for (TreeEntry* entry : sharing) {
       if (!toRename(entry)) continue;
-      if (entry->isProtected) {
-        entry->what = Disposition::kProtected;
-      } else {
-        entry->what = Disposition::kRename;
+      entry->what = entry->isProtected ? Disposition::kProtected : Disposition::kRename;
+      if (!entry->cannotMove.empty()) Hold(*entry, entry->cannotMove);
+      if (IsJavaClass(*entry)) {
+        Hold(*entry,
+             "a Java class keeps its name: Java refuses a class whose file is named "
+             "otherwise, case included");
       }
     }
   }
 }
 
-void Hold(TreeEntry& entry, const std::string& why) {
-  if (entry.what != Disposition::kRename) return;
-  entry.what = Disposition::kHeld;
-  entry.why = why;
-}
-
-}  // namespace
-
-void PlanRenames(TreeFolder& root, const PlanRules& rules) {
-  if (!rules.recursive) return PlanFolder(root, rules);
-  VisitChildrenFirst(root, [&rules](TreeFolder& folder) { PlanFolder(folder, rules); });
-}
-
-std::vector<SitePageFile> PagesOf(TreeFolder& root) {
-  std::vector<SitePageFile> pages;
-  VisitChildrenFirst(root, [&pages](TreeFolder& folder) {
-    for (std::size_t i = 0; i < folder.entries.size(); ++i) {
-      const TreeEntry& entry = folder.entries[i];
-      const bool isLink = !entry.linkTarget.empty() && entry.linkTarget.front() != '/';
-      if (!isLink && (entry.kind != EntryKind::kFile || !MayHoldReferences(entry.name))) continue;
-      SitePageFile page;
-      page.folder = &folder;
-      page.entry = i;
-      page.isLink = isLink;
-      if (entry.isProtected) page.cannotChange = "read-only, hidden or system";
-      pages.push_back(std::move(page));
-    }
-  });
-  return pages;
-}
-
-namespace {
-
-// Where the page's relative references start: its folder, or the folder its
-// <base href> names.
-TreeFolder& StartFolder(const TextReferences& found, TreeFolder& pageFolder, TreeFolder& root) {
-  if (!found.base || found.base->segments.empty()) return pageFolder;
-  // A base that names a file starts in that file's folder.
-  LinkPath folderPart = *found.base;
-  if (!folderPart.wantsFolder) folderPart.segments.pop_back();
-  TreeFolder* end = nullptr;
-  const bool whole = FollowReference(
-      folderPart, pageFolder, root, [](std::size_t, TreeEntry&) {}, &end);
-  return whole && end != nullptr ? *end : pageFolder;
-}
-
-// The folder a reference starts from: the base applies to all but itself.
-TreeFolder& FromFolder(const TextReferences& found, std::size_t i, TreeFolder& start,
-                       TreeFolder& pageFolder) {
-  return found.baseIndex && *found.baseIndex == i ? pageFolder : start;
-}
-
-}  // namespace
-
-void ReadNames(std::string_view text, TreeFolder& root, SitePageFile& page) {
-  const TextReferences found = FindReferences(text, page.Entry().name);
-  TreeFolder& start = StartFolder(found, *page.folder, root);
-  for (std::size_t i = 0; i < found.references.size(); ++i) {
-    const NamingReference& reference = found.references[i];
-    FollowReference(reference.path, FromFolder(found, i, start, *page.folder), root,
-                    [&page](std::size_t, TreeEntry& entry) {
-                      if (entry.what == Disposition::kRename) page.names.push_back(&entry);
-                    });
+std::string WhyHeld(HoldReason reason, const std::string& page) {
+  switch (reason) {
+    case HoldReason::kComputed:
+      return "a script in " + page + " builds names in it at run time";
+    case HoldReason::kAmbiguous:
+      return page + " names it on a way where a name matches several entries ignoring case";
+    case HoldReason::kPagesDisagree:
+      return page + ", run by pages in different folders, names it where they would need " +
+             "different spellings";
+    case HoldReason::kJavaClass:
+      return "an applet in " + page +
+             " runs it: a Java class and its package's folders keep their names";
+    case HoldReason::kNested:
+      return page + " names it inside another link's value";
   }
-  for (const ComputedName& name : found.computed) {
-    FollowComputedName(name, *page.folder, root, [&page](TreeEntry& entry) {
-      if (entry.what == Disposition::kRename) page.holds.push_back(&entry);
-    });
-  }
-  // A mention holds what it names only where it names an entry through and
-  // through: from the file's folder, or from the root as scripts' strings
-  // often do.
-  for (LinkPath mention : found.mentions) {
-    for (int attempt = 0; attempt < (mention.fromRoot ? 1 : 2); ++attempt) {
-      std::vector<TreeEntry*> reached;
-      // Only a name spelled as the entry is now breaks when it is renamed; one
-      // spelled otherwise fails on a server that tells case apart already,
-      // and may work once the entry has its lowercase name.
-      const bool whole = FollowReference(
-          mention, start, root, [&reached, &mention](std::size_t segment, TreeEntry& entry) {
-            if (entry.what == Disposition::kRename &&
-                mention.segments[segment].name == entry.name) {
-              reached.push_back(&entry);
-            }
-          });
-      if (whole) page.unseen.insert(page.unseen.end(), reached.begin(), reached.end());
-      mention.fromRoot = true;
-    }
-  }
+  return page;
 }
-
-void CheckPagesRewritable(std::vector<SitePageFile>& pages) {
-  for (SitePageFile& page : pages) {
-    if (page.isLink || page.names.empty() || !page.cannotChange.empty()) continue;
-    if (const FileFailure failure = CheckRewritable(*page.folder->handle, page.Entry().name)) {
-      page.cannotChange = DescribeFailure(failure);
-    }
-  }
-}
-
-std::size_t ApplyHolds(const std::vector<SitePageFile>& pages) {
-  std::size_t held = 0;
-  const auto hold = [&held](TreeEntry* entry, const std::string& why) {
-    if (entry->what == Disposition::kRename) ++held;
-    Hold(*entry, why);
-  };
-  for (const SitePageFile& page : pages) {
-    for (TreeEntry* entry : page.holds) {
-      hold(entry, "a script in " + page.Path() + " builds names in it at run time");
-    }
-    for (TreeEntry* entry : page.unseen) {
-      hold(entry, "named in " + page.Path() + " where rename cannot rewrite the name (yet)");
-    }
-    if (page.cannotChange.empty()) continue;
-    for (TreeEntry* entry : page.names) {
-      hold(entry, "named in " + page.Path() + ", which cannot be rewritten: " + page.cannotChange);
-    }
-  }
-  return held;
-}
-
-namespace {
 
 // A link's target as a path: its names as written, no escapes (a file system
 // path, not a URL).
@@ -181,57 +93,138 @@ LinkPath TargetPath(const std::string& target) {
   return path;
 }
 
-}  // namespace
-
-void ReadLinkNames(TreeFolder& root, SitePageFile& link) {
-  FollowReference(TargetPath(link.Entry().linkTarget), *link.folder, root,
-                  [&link](std::size_t, TreeEntry& entry) {
-                    if (entry.what == Disposition::kRename) link.names.push_back(&entry);
-                  });
+// The steps of a link's target when it reaches its entries exactly (as far as
+// the tree goes: behind a link out of it, nothing is ours); else none.
+std::vector<SegmentStep> ExactSteps(const SitePageFile& link, const TreeLookup& tree) {
+  Resolution resolution = ResolveLinkPath(TargetPath(link.Entry().linkTarget),
+                                          SplitNames(link.folder->fromRoot), tree.Lookup());
+  const bool exact = std::all_of(resolution.steps.begin(), resolution.steps.end(),
+                                 [](const SegmentStep& step) { return step.exact; });
+  if (!exact ||
+      (resolution.result != Resolved::kFound && resolution.result != Resolved::kUnlisted)) {
+    return {};
+  }
+  return std::move(resolution.steps);
 }
 
-std::string CarryLinkTarget(const SitePageFile& link, TreeFolder& root,
+}  // namespace
+
+void PlanRenames(TreeFolder& root, const PlanRules& rules) {
+  if (!rules.recursive) return PlanFolder(root, rules);
+  VisitChildrenFirst(root, [&rules](TreeFolder& folder) { PlanFolder(folder, rules); });
+}
+
+FilePlace SitePageFile::Place(const ScriptBases& scriptBases) const {
+  FilePlace place{kind, SplitNames(folder->fromRoot), {}};
+  if (kind == FileKind::kScript) {
+    std::vector<std::string> path = place.folder;
+    path.push_back(Entry().name);
+    place.scriptBases = scriptBases.Of(path);
+  }
+  return place;
+}
+
+void SitePageFile::Take(FileReading reading) {
+  // A page names the same few entries over and over: each is kept once.
+  std::sort(reading.named.begin(), reading.named.end());
+  reading.named.erase(std::unique(reading.named.begin(), reading.named.end()), reading.named.end());
+  named = std::move(reading.named);
+  holds = std::move(reading.holds);
+  shared = std::move(reading.shared);
+  mayChange = reading.mayChange;
+}
+
+std::vector<SitePageFile> PagesOf(TreeFolder& root) {
+  std::vector<SitePageFile> pages;
+  const std::function<void(TreeFolder&, bool)> visit = [&](TreeFolder& folder, bool tools) {
+    for (std::size_t i = 0; i < folder.entries.size(); ++i) {
+      TreeEntry& entry = folder.entries[i];
+      if (entry.folder) visit(*entry.folder, tools || IsToolFolder(entry.name));
+      const bool isLink = !entry.linkTarget.empty() && entry.linkTarget.front() != '/';
+      const FileKind kind = FileKindOf(entry.name);
+      if (!isLink && (tools || entry.kind != EntryKind::kFile || kind == FileKind::kOther))
+        continue;
+      SitePageFile page;
+      page.folder = &folder;
+      page.entry = i;
+      page.isLink = isLink;
+      page.kind = kind;
+      if (entry.isProtected) page.cannotChange = "read-only, hidden or system";
+      if (isLink && !CanRetargetLinks()) {
+        page.cannotChange = "a link, whose target rename cannot change on this system";
+      }
+      pages.push_back(std::move(page));
+    }
+  };
+  visit(root, false);
+  std::stable_partition(pages.begin(), pages.end(), [](const SitePageFile& page) {
+    return page.isLink || page.kind != FileKind::kScript;
+  });
+  return pages;
+}
+
+void CheckPagesRewritable(std::vector<SitePageFile>& pages, TreeHandles& handles) {
+  for (SitePageFile& page : pages) {
+    if (page.isLink || !page.mayChange || !page.cannotChange.empty()) continue;
+    const FolderOpening folder = handles.Open(*page.folder);
+    const FileFailure failure =
+        folder.folder ? CheckRewritable(*folder.folder, page.Entry().name) : folder.failure;
+    if (failure) page.cannotChange = DescribeFailure(failure);
+  }
+}
+
+void ApplyHolds(const std::vector<SitePageFile>& pages, const TreeLookup& tree) {
+  std::size_t held = 0;
+  const auto hold = [&held](TreeEntry& entry, const std::string& why) {
+    if (entry.what == Disposition::kRename) ++held;
+    Hold(entry, why);
+  };
+  for (const SitePageFile& page : pages) {
+    for (const NameHold& need : page.holds) {
+      if (need.entry->what == Disposition::kRename)
+        hold(*need.entry, WhyHeld(need.reason, page.Path()));
+    }
+    if (page.cannotChange.empty()) continue;
+    for (TreeEntry* entry : page.named) {
+      hold(*entry, "named in " + page.Path() + ", which cannot be rewritten: " + page.cannotChange);
+    }
+  }
+  // A hold gives an entry back its own name, which may part the spellings
+  // that a script's pages need; each round holds more, so this ends.
+  for (std::size_t before = held + 1; before != held;) {
+    before = held;
+    for (const SitePageFile& page : pages) {
+      for (const ResolvedReference& reference : page.shared) {
+        const std::optional<HoldReason> problem = SpellingProblem(reference, tree);
+        if (!problem) continue;
+        for (TreeEntry* entry : DecidingEntries(reference, tree)) {
+          hold(*entry, WhyHeld(*problem, page.Path()));
+        }
+      }
+    }
+  }
+}
+
+void ReadLinkNames(const TreeLookup& tree, SitePageFile& link) {
+  for (const SegmentStep& step : ExactSteps(link, tree)) {
+    TreeEntry* entry = tree.EntryAt(step);
+    if (entry != nullptr && entry->what == Disposition::kRename) link.named.push_back(entry);
+  }
+}
+
+std::string CarryLinkTarget(const SitePageFile& link, const TreeLookup& tree,
                             std::vector<TreeEntry*>& named) {
   std::string target = link.Entry().linkTarget;
   const LinkPath path = TargetPath(target);
-  FollowReference(path, *link.folder, root, [&](std::size_t segment, TreeEntry& entry) {
-    if (entry.what != Disposition::kRename) return;
-    named.push_back(&entry);
-    // Found exactly or ignoring case: the same length as the new name.
-    const ByteRange& bytes = path.segments[segment].bytes;
-    target.replace(bytes.from, bytes.to - bytes.from, entry.newName);
-  });
-  return target;
-}
-
-std::string CarryReferences(std::string_view text, const SitePageFile& page, TreeFolder& root,
-                            std::vector<TreeEntry*>& named, std::size_t& carried) {
-  const TextReferences found = FindReferences(text, page.Entry().name);
-  TreeFolder& start = StartFolder(found, *page.folder, root);
-  std::vector<std::string> newValues(found.references.size());
-  for (std::size_t i = 0; i < found.references.size(); ++i) {
-    const NamingReference& reference = found.references[i];
-    std::vector<SegmentFix> fixes;
-    FollowReference(reference.path, FromFolder(found, i, start, *page.folder), root,
-                    [&](std::size_t segment, TreeEntry& entry) {
-                      if (entry.what != Disposition::kRename) return;
-                      named.push_back(&entry);
-                      if (reference.path.segments[segment].name != entry.newName) {
-                        fixes.push_back({segment, entry.newName});
-                      }
-                    });
-    if (fixes.empty()) continue;
-    const std::string_view value =
-        text.substr(reference.value.from, reference.value.to - reference.value.from);
-    // The path's byte ranges are within the value, where FixLinkCase works.
-    newValues[i] = FixLinkCase(value, reference.path, fixes);
-    if (newValues[i] == value) {
-      newValues[i].clear();
-    } else {
-      ++carried;
-    }
+  for (const SegmentStep& step : ExactSteps(link, tree)) {
+    TreeEntry* entry = tree.EntryAt(step);
+    if (entry == nullptr || entry->what != Disposition::kRename) continue;
+    named.push_back(entry);
+    // Reached exactly: the new name has the old one's length.
+    const ByteRange& bytes = path.segments[step.segment].bytes;
+    target.replace(bytes.from, bytes.to - bytes.from, entry->newName);
   }
-  return ReplaceValues(text, found.references, newValues);
+  return target;
 }
 
 }  // namespace quellor

@@ -2,11 +2,38 @@
 
 #include <algorithm>
 
+#include "cli/site/site_listings.h"
 #include "files/rename_entry.h"
 #include "rewrite/text_primitives.h"
 
 namespace quellor {
 namespace {
+
+// Links to folders are followed through at most as many links as Linux follows
+// in one path: a loop of links leads nowhere.
+constexpr int kMaxLinkHops = 40;
+
+void Reindex(TreeFolder& folder) {
+  std::vector<NamedEntry> names;
+  names.reserve(folder.entries.size());
+  for (const TreeEntry& entry : folder.entries) names.push_back({entry.name, entry.IsFolder()});
+  folder.index = FolderIndex(std::move(names));
+}
+
+// A killed run's case-only rename finished before anything else: its page
+// references were carried already, to the name it was going to.
+void FinishHalfway(std::vector<RenameCandidate>& listed, TreeFolder& folder, const Folder& handle,
+                   Halfway halfway, std::vector<HalfwayMove>& moves) {
+  for (RenameCandidate& candidate : listed) {
+    if (!candidate.halfwayTo) continue;
+    HalfwayMove move{folder.path + candidate.name, folder.path + *candidate.halfwayTo, {}};
+    if (halfway == Halfway::kFinish) {
+      move.failure = FinishCaseMove(handle, candidate.name, *candidate.halfwayTo);
+      if (!move.failure) candidate.name = *candidate.halfwayTo;
+    }
+    moves.push_back(std::move(move));
+  }
+}
 
 // Aliases of ours are not entries of the site: one that points at an entry
 // whose new name it holds says that entry's first step is done; one that leads
@@ -35,88 +62,53 @@ void TakeListing(std::vector<RenameCandidate> listed, TreeFolder& folder) {
     entry.kind = candidate.kind;
     entry.isProtected = candidate.isProtected;
     entry.linkTarget = std::move(candidate.linkTarget);
+    entry.cannotMove = std::move(candidate.cannotMove);
     entry.hasAlias = std::find(aliased.begin(), aliased.end(), entry.name) != aliased.end();
     folder.entries.push_back(std::move(entry));
   }
   std::sort(folder.entries.begin(), folder.entries.end(),
             [](const TreeEntry& a, const TreeEntry& b) { return a.name < b.name; });
-  for (std::size_t i = 0; i < folder.entries.size(); ++i) {
-    folder.exact.emplace(folder.entries[i].name, i);
-    folder.folded.emplace(folder.entries[i].newName, i);
-  }
+  Reindex(folder);
 }
 
-void Walk(TreeFolder& folder, std::vector<FolderProblem>& problems) {
+void Walk(TreeFolder& folder, const SharedFolder& handle, Halfway halfway, SiteTree& tree) {
+  folder.identity = handle->identity();
   std::vector<RenameCandidate> listed;
-  if (const FileFailure failure = ListRenameCandidates(*folder.handle, listed)) {
-    problems.push_back({folder.path, failure});
+  if (const FileFailure failure = ListRenameCandidates(*handle, listed)) {
+    tree.problems.push_back({folder.path, failure});
   }
+  FinishHalfway(listed, folder, *handle, halfway, tree.halfway);
   TakeListing(std::move(listed), folder);
   for (TreeEntry& entry : folder.entries) {
     if (entry.kind != EntryKind::kFolder) continue;
-    const FolderOpening opening = OpenSubfolder(folder.handle, entry.name, LinkRule::kDoNotFollow);
+    const FolderOpening opening = OpenSubfolder(handle, entry.name, LinkRule::kDoNotFollow);
     if (!opening.folder) {
-      problems.push_back({folder.path + entry.name, opening.failure});
+      tree.problems.push_back({folder.path + entry.name, opening.failure});
       continue;
     }
     entry.folder = std::make_unique<TreeFolder>();
-    entry.folder->handle = opening.folder;
     entry.folder->parent = &folder;
+    entry.folder->name = entry.name;
     entry.folder->path = opening.folder->path();
-    Walk(*entry.folder, problems);
-  }
-}
-
-// The one entry name reaches in folder, exactly or else ignoring case.
-TreeEntry* Find(TreeFolder& folder, const std::string& name) {
-  if (TreeEntry* exact = folder.Exact(name)) return exact;
-  const std::vector<TreeEntry*> matches = folder.IgnoringCase(name);
-  return matches.size() == 1 ? matches.front() : nullptr;
-}
-
-void FollowFolders(const ComputedName& name, std::size_t next, TreeFolder& folder, TreeFolder& root,
-                   const std::function<void(TreeEntry&)>& visit) {
-  if (next == name.folders.size()) {
-    for (TreeEntry& entry : folder.entries) {
-      // Spelled otherwise, the name the script builds does not reach this
-      // entry on a server that tells case apart anyway.
-      if (entry.name.compare(0, name.namePrefix.size(), name.namePrefix) == 0) visit(entry);
-    }
-    return;
-  }
-  const std::string& segment = name.folders[next];
-  if (segment == ".") return FollowFolders(name, next + 1, folder, root, visit);
-  if (segment == "..") {
-    if (folder.parent != nullptr) FollowFolders(name, next + 1, *folder.parent, root, visit);
-    return;
-  }
-  // A name the script completes may reach any of the spellings.
-  for (TreeEntry* entry : folder.IgnoringCase(segment)) {
-    if (entry->name == segment) visit(*entry);
-    if (entry->folder) FollowFolders(name, next + 1, *entry->folder, root, visit);
+    entry.folder->fromRoot =
+        folder.fromRoot.empty() ? entry.name : folder.fromRoot + '/' + entry.name;
+    Walk(*entry.folder, opening.folder, halfway, tree);
   }
 }
 
 }  // namespace
 
 TreeEntry* TreeFolder::Exact(const std::string& name) {
-  const auto found = exact.find(name);
-  return found == exact.end() ? nullptr : &entries[found->second];
+  const NamedEntry* found = index.Exact(name);
+  return found == nullptr ? nullptr
+                          : &entries[static_cast<std::size_t>(found - index.entries().data())];
 }
 
-std::vector<TreeEntry*> TreeFolder::IgnoringCase(const std::string& name) {
-  std::vector<TreeEntry*> matches;
-  const auto range = folded.equal_range(AsciiLowerCase(name));
-  for (auto it = range.first; it != range.second; ++it) matches.push_back(&entries[it->second]);
-  return matches;
-}
-
-SiteTree WalkSite(const SharedFolder& root) {
+SiteTree WalkSite(const SharedFolder& root, Halfway halfway) {
   SiteTree tree;
   tree.root = std::make_unique<TreeFolder>();
-  tree.root->handle = root;
   tree.root->path = root->path();
-  Walk(*tree.root, tree.problems);
+  Walk(*tree.root, root, halfway, tree);
   return tree;
 }
 
@@ -127,31 +119,60 @@ void VisitChildrenFirst(TreeFolder& folder, const std::function<void(TreeFolder&
   visit(folder);
 }
 
-bool FollowReference(const LinkPath& path, TreeFolder& from, TreeFolder& root,
-                     const std::function<void(std::size_t, TreeEntry&)>& visit, TreeFolder** end) {
-  TreeFolder* folder = path.fromRoot ? &root : &from;
-  if (end != nullptr) *end = nullptr;
-  for (std::size_t i = 0; i < path.segments.size(); ++i) {
-    const std::string& name = path.segments[i].name;
-    if (name == ".") continue;
-    if (folder == nullptr) return false;
-    if (name == "..") {
-      if (folder == &root) return false;  // above the site: nothing of ours
-      folder = folder->parent;
-      continue;
-    }
-    TreeEntry* entry = Find(*folder, name);
-    if (entry == nullptr) return false;
-    visit(i, *entry);
-    folder = entry->folder.get();
-  }
-  if (end != nullptr) *end = folder;
-  return true;
+TreeLookup::TreeLookup(TreeFolder& root) : root_(root) {
+  VisitChildrenFirst(root,
+                     [this](TreeFolder& folder) { byPath_.emplace(folder.fromRoot, &folder); });
 }
 
-void FollowComputedName(const ComputedName& name, TreeFolder& from, TreeFolder& root,
-                        const std::function<void(TreeEntry&)>& visit) {
-  FollowFolders(name, 0, name.fromRoot ? root : from, root, visit);
+FolderLookup TreeLookup::Lookup() const {
+  return [this](const std::string& fromRoot) -> const FolderIndex& {
+    static const FolderIndex kUnlisted = FolderIndex::Unlisted();
+    const TreeFolder* folder = FolderAt(fromRoot);
+    return folder == nullptr ? kUnlisted : folder->index;
+  };
+}
+
+TreeFolder* TreeLookup::FolderAt(const std::string& fromRoot) const {
+  const auto real = byPath_.find(fromRoot);
+  if (real != byPath_.end()) return real->second;
+  // A way through links: name by name, as the server goes.
+  TreeFolder* folder = &root_;
+  int hops = 0;
+  for (const std::string& name : SplitNames(fromRoot)) {
+    TreeEntry* entry = folder->Exact(name);
+    if (entry == nullptr) return nullptr;
+    folder = entry->folder ? entry->folder.get() : Follow(*folder, *entry, hops);
+    if (folder == nullptr) return nullptr;
+  }
+  return folder;
+}
+
+// Where link, an entry of folder, leads when that is a folder of the tree. A
+// link's target is read by the system as names from the link's own folder, each
+// exactly.
+TreeFolder* TreeLookup::Follow(TreeFolder& folder, const TreeEntry& link, int& hops) const {
+  if (link.kind != EntryKind::kLinkToFolder || ++hops > kMaxLinkHops || link.linkTarget.empty() ||
+      link.linkTarget.front() == '/') {
+    return nullptr;
+  }
+  TreeFolder* at = &folder;
+  for (const std::string& name : SplitNames(link.linkTarget)) {
+    if (name.empty() || name == ".") continue;
+    if (name == "..") {
+      at = at->parent;
+    } else {
+      TreeEntry* entry = at->Exact(name);
+      if (entry == nullptr) return nullptr;
+      at = entry->folder ? entry->folder.get() : Follow(*at, *entry, hops);
+    }
+    if (at == nullptr) return nullptr;
+  }
+  return at;
+}
+
+TreeEntry* TreeLookup::EntryAt(const SegmentStep& step) const {
+  TreeFolder* folder = FolderAt(step.folder);
+  return folder == nullptr ? nullptr : folder->Exact(step.name);
 }
 
 }  // namespace quellor

@@ -1,7 +1,7 @@
 #pragma once
 // The site as `quellor-cli rename` works on it: every folder below the root
 // opened by handle (links never entered), every entry with what is to become
-// of it, and the lookups that follow a reference through the names.
+// of it, and the same names as the link model looks them up.
 
 #include <functional>
 #include <memory>
@@ -9,9 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "cli/rename_references.h"
 #include "files/file_failure.h"
 #include "files/folder.h"
+#include "links/folder_index.h"
+#include "links/link_resolver.h"
 
 namespace quellor {
 
@@ -20,7 +21,7 @@ enum class Disposition {
   kRename,     // to get newName
   kCollision,  // another entry would share newName
   kProtected,  // read-only, hidden or system
-  kHeld,       // a script builds names of it at run time, or a page naming it cannot change
+  kHeld,       // what names it needs this name; why says what
   kFailed,     // a step failed; why says which
   kRenamed,    // done in this run
 };
@@ -36,22 +37,31 @@ struct TreeEntry {
   Disposition what = Disposition::kKeep;
   std::string why;                     // for kHeld and kFailed
   std::string linkTarget;              // for a symbolic link: what it points at
+  std::string cannotMove;              // why the system cannot rename it, if it cannot
   std::unique_ptr<TreeFolder> folder;  // a real folder that could be opened
 
   bool IsFolder() const { return kind == EntryKind::kFolder || kind == EntryKind::kLinkToFolder; }
 };
 
+// The name the entry has once the run is done: its new one if it is still to
+// be renamed, else its own.
+inline const std::string& FinalName(const TreeEntry& entry) {
+  return entry.what == Disposition::kRename ? entry.newName : entry.name;
+}
+
+// A folder as walked. It is not kept open (see TreeHandles): its name in its
+// parent and its identity lead back to it.
 struct TreeFolder {
-  SharedFolder handle;  // released (null) once its rename may need it closed
   TreeFolder* parent = nullptr;
+  std::string name;  // in the parent, as walked ("" for the root)
+  FolderIdentity identity;
   std::string path;                       // as reached, ending in a separator
+  std::string fromRoot;                   // real names from the root, '/'-joined; "" for it
   std::vector<TreeEntry> entries;         // by name
+  FolderIndex index;                      // the entries' names, in the same order
   std::vector<std::string> staleAliases;  // links of ours that lead nowhere now
-  std::unordered_map<std::string, std::size_t> exact;
-  std::unordered_multimap<std::string, std::size_t> folded;  // by lowercased name
 
   TreeEntry* Exact(const std::string& name);
-  std::vector<TreeEntry*> IgnoringCase(const std::string& name);
 };
 
 struct FolderProblem {
@@ -59,32 +69,52 @@ struct FolderProblem {
   FileFailure failure;
 };
 
+// An entry that a killed run left in the middle of a case-only rename, under a
+// name that says where it was going (see RenameCaseOnly).
+struct HalfwayMove {
+  std::string from;  // paths as reached
+  std::string to;
+  FileFailure failure;  // when it could not be finished
+};
+
 struct SiteTree {
   std::unique_ptr<TreeFolder> root;
   std::vector<FolderProblem> problems;  // folders that could not be opened or listed
+  std::vector<HalfwayMove> halfway;
 };
 
-// Opens and lists everything below root, links not followed.
-SiteTree WalkSite(const SharedFolder& root);
+enum class Halfway {
+  kFinish,  // each entry left halfway takes its name before it is listed in the tree
+  kShow,    // only said (a dry run): it stays in the tree under the name it has
+};
+
+// Opens and lists everything below root, links not followed; only the folders
+// on the way to the one being listed are open at a time.
+SiteTree WalkSite(const SharedFolder& root, Halfway halfway);
 
 // Calls visit for every folder, children before their parent.
 void VisitChildrenFirst(TreeFolder& folder, const std::function<void(TreeFolder&)>& visit);
 
-// Calls visit(segment, entry) for each segment of path that reaches an entry,
-// from the folder from (or root for a path from the root), by exact name or,
-// failing that, by the one entry that matches ignoring case. Stops where a
-// name matches nothing, several entries, or no folder that was listed; true
-// when it reached the end of the path, and then end (if given) is the folder
-// the path ends in (null when it ends in a file).
-bool FollowReference(const LinkPath& path, TreeFolder& from, TreeFolder& root,
-                     const std::function<void(std::size_t segment, TreeEntry& entry)>& visit,
-                     TreeFolder** end = nullptr);
+// The tree as the link model reads the site: each folder by its real names from
+// the root, and a link to a folder followed where its target leads inside the
+// tree, as a server follows it; behind any other link (an absolute one, one that
+// climbs out, one that leads nowhere) lies an unlisted folder, where nothing is
+// renamed. Reads the tree only: workers may share it.
+class TreeLookup {
+ public:
+  explicit TreeLookup(TreeFolder& root);
 
-// Calls visit for every entry a computed name reaches as it is spelled now:
-// each folder it passes through by that very name, and every entry of the
-// last one that starts with its prefix. (A name spelled in other case reaches
-// nothing on a server that tells case apart, and may after a rename.)
-void FollowComputedName(const ComputedName& name, TreeFolder& from, TreeFolder& root,
-                        const std::function<void(TreeEntry& entry)>& visit);
+  FolderLookup Lookup() const;
+  // The folder at fromRoot (links followed as above), or nullptr.
+  TreeFolder* FolderAt(const std::string& fromRoot) const;
+  // The entry a step of a resolution reached, or nullptr.
+  TreeEntry* EntryAt(const SegmentStep& step) const;
+
+ private:
+  TreeFolder* Follow(TreeFolder& folder, const TreeEntry& link, int& hops) const;
+
+  TreeFolder& root_;
+  std::unordered_map<std::string, TreeFolder*> byPath_;  // the real folders
+};
 
 }  // namespace quellor

@@ -15,7 +15,10 @@
 // a user's link, even one that names the same entry, never is.
 // On a folder that ignores case (Windows, and case-folding Linux folders) both
 // spellings always resolve, and the rename is one case-only move
-// (RenameCaseOnly) after the references.
+// (RenameCaseOnly) after the references. It passes through a name that says
+// where the entry is going (case_move_name.h): a run killed between its two
+// steps leaves the entry there, and the next run's listing says so
+// (halfwayTo), for FinishCaseMove.
 //
 // Every call works relative to the folder's handle and never follows a link at
 // the names it is given. Failures come back as FileFailure.
@@ -38,13 +41,22 @@ struct RenameCandidate {
   // For an alias of ours: the name it points at (its own for the link that a
   // swap leaves behind).
   std::optional<std::string> aliasOf;
-  // For a symbolic link (POSIX): what it points at, as written in it.
+  // For a symbolic link: what it points at, as written in it (POSIX), or as the
+  // names from its folder to where it leads (Windows, where the system can tell).
   std::string linkTarget;
+  // For an entry a killed run left in the middle of a case-only rename (its
+  // process is gone): the name it was going to.
+  std::optional<std::string> halfwayTo;
+  // Why this system cannot rename the entry by itself; empty when it can. Wine
+  // shows its Unix links as what they lead to, and opens them so even when
+  // asked not to: renaming one by its handle would rename its target.
+  std::string cannotMove;
 };
 
 // Every entry of folder but ".", ".." and temporary files (ours or another
-// run's, see temporary_sibling.h), in the system's order; but a link of ours
-// that a killed run left under a temporary name is listed, as a stale alias.
+// run's, see temporary_sibling.h), in the system's order; but a link that a
+// killed run left under a temporary name is listed, as a stale alias (only
+// rename makes links under such names).
 FileFailure ListRenameCandidates(const Folder& folder, std::vector<RenameCandidate>& entries);
 
 // Whether name and the same name with the case of its letters swapped reach
@@ -66,14 +78,22 @@ FileFailure TakeOverAlias(const Folder& folder, const std::string& name, const s
 FileFailure RetargetLink(const Folder& folder, const std::string& name, const std::string& from,
                          const std::string& to);
 
-// Removes alias if it is still an alias of ours.
+// Whether RetargetLink works on this system.
+bool CanRetargetLinks();
+
+// Removes alias if it is still an alias of ours, or a link a killed run left
+// under a temporary name.
 FileFailure RemoveAlias(const Folder& folder, const std::string& alias);
 
 // Renames from to to where the two differ only in case (or the folder ignores
-// case), through a temporary name of our own, since some systems take a
+// case), through a name of our own (CaseMoveName), since some systems take a
 // case-only rename for a rename onto itself and do nothing. Never replaces
 // another entry; when the second step fails the entry gets its name back.
 FileFailure RenameCaseOnly(const Folder& folder, const std::string& from, const std::string& to);
+
+// Gives the entry at name, left halfway by a killed RenameCaseOnly, the name
+// it was going to, where that is still free.
+FileFailure FinishCaseMove(const Folder& folder, const std::string& name, const std::string& to);
 
 // Why the file name could not be rewritten in place, as far as can be told
 // before trying: no write permission for us (or read-only, hidden or system),

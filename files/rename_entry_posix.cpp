@@ -14,9 +14,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
+#include "files/case_move_name.h"
 #include "files/posix_io.h"
 #include "files/rename_entry.h"
 #include "files/temporary_sibling.h"
@@ -121,13 +123,19 @@ FileFailure MoveOverAlias(const Folder& folder, const std::string& name, const s
   return {};
 }
 
-// Whether the process whose id a temporary name carries is running here.
+// Whether the process with this id is running here (or may be: an id out of
+// range counts as running, so that nothing is taken from it).
+bool ProcessRuns(unsigned long id) {
+  if (id == 0 || id > static_cast<unsigned long>(INT32_MAX)) return true;
+  return ::kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH;
+}
+
+// The same for the process whose id a temporary name carries.
 bool ProcessRuns(const std::string& temporaryName) {
   const std::size_t tag = temporaryName.rfind("quellor-");
   if (tag == std::string::npos) return true;
   const long id = std::strtol(temporaryName.c_str() + tag + 8, nullptr, 10);
-  if (id <= 0) return true;
-  return ::kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH;
+  return id <= 0 || ProcessRuns(static_cast<unsigned long>(id));
 }
 
 }  // namespace
@@ -152,11 +160,13 @@ FileFailure ListRenameCandidates(const Folder& folder, std::vector<RenameCandida
     RenameCandidate found;
     found.name = name;
     if (temporary) {
-      // A link of ours that a killed run left under its temporary name is
-      // stale (it points at its own name, as far as the caller can tell);
-      // any other temporary, and one whose process still runs, is not ours
-      // to touch.
-      if (!HasAliasMark(info) || ProcessRuns(name)) continue;
+      // A link that a killed run left under a temporary name is stale (it
+      // points at its own name, as far as the caller can tell): only rename
+      // makes links under such names, an alias there before it has its name,
+      // or a user's link in the middle of RetargetLink (the new one or, after
+      // the swap, the old). Any other temporary, and one whose process still
+      // runs, is not ours to touch.
+      if (!S_ISLNK(info.st_mode) || ProcessRuns(name)) continue;
       found.kind = EntryKind::kLinkToFile;
       found.aliasOf = name;
       entries.push_back(std::move(found));
@@ -164,6 +174,9 @@ FileFailure ListRenameCandidates(const Folder& folder, std::vector<RenameCandida
     }
     found.kind = KindOf(fd, entry->d_name, info);
     found.isProtected = !S_ISLNK(info.st_mode) && (info.st_mode & 0222) == 0;
+    if (const std::optional<CaseMove> move = ParseCaseMoveName(name)) {
+      if (!ProcessRuns(move->processId)) found.halfwayTo = move->to;
+    }
     if (HasAliasMark(info)) {
       struct stat again {};
       found.aliasOf = AliasTarget(fd, name, again);
@@ -263,16 +276,24 @@ FileFailure RetargetLink(const Folder& folder, const std::string& name, const st
   return {};
 }
 
+bool CanRetargetLinks() { return true; }
+
 FileFailure RemoveAlias(const Folder& folder, const std::string& alias) {
   struct stat link {};
-  if (!AliasTarget(FdOf(folder), alias, link)) return {FileProblem::kChanged, 0};
+  const bool leftover = IsTemporarySiblingName(alias) && !ProcessRuns(alias) &&
+                        ::fstatat(FdOf(folder), alias.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 &&
+                        S_ISLNK(link.st_mode);
+  if (!leftover && !AliasTarget(FdOf(folder), alias, link)) return {FileProblem::kChanged, 0};
   if (::unlinkat(FdOf(folder), alias.c_str(), 0) != 0) return Failure(errno);
   return {};
 }
 
 FileFailure RenameCaseOnly(const Folder& folder, const std::string& from, const std::string& to) {
   const int fd = FdOf(folder);
-  const std::string between = TemporarySiblingName(from, static_cast<unsigned long>(::getpid()));
+  const std::optional<std::string> middle =
+      CaseMoveName(to, static_cast<unsigned long>(::getpid()));
+  if (!middle) return Failure(ENAMETOOLONG);
+  const std::string& between = *middle;
   if (::renameat2(fd, from.c_str(), fd, between.c_str(), RENAME_NOREPLACE) != 0) {
     return Failure(errno);
   }
@@ -281,6 +302,17 @@ FileFailure RenameCaseOnly(const Folder& folder, const std::string& from, const 
     ::renameat2(fd, between.c_str(), fd, from.c_str(), RENAME_NOREPLACE);
     return Failure(error);
   }
+  return {};
+}
+
+FileFailure FinishCaseMove(const Folder& folder, const std::string& name, const std::string& to) {
+  const int fd = FdOf(folder);
+  if (::renameat2(fd, name.c_str(), fd, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+  if (errno != EINVAL) return Failure(errno);
+  // No flags here (NFS, FUSE): the name is looked at just before.
+  struct stat taken {};
+  if (::fstatat(fd, to.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) return Failure(EEXIST);
+  if (::renameat(fd, name.c_str(), fd, to.c_str()) != 0) return Failure(errno);
   return {};
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "links/link_scan.h"
+#include "links/text_position.h"
 
 namespace quellor {
 namespace {

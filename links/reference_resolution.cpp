@@ -197,10 +197,10 @@ void FileResolver::Computed(const ComputedPart& part) {
     const std::string folder = JoinNames(resolution.target);
     const FolderIndex& entries = lookup_(folder);
     for (const NamedEntry& entry : entries.entries()) {
-      if (entry.name.size() >= beginning.size() &&
-          EqualsIgnoringAsciiCase(std::string_view(entry.name).substr(0, beginning.size()),
-                                  beginning)) {
-        named.entries.push_back({path->segments.size(), folder, entry.name, false});
+      if (entry.name.size() < beginning.size()) continue;
+      const std::string_view start = std::string_view(entry.name).substr(0, beginning.size());
+      if (EqualsIgnoringAsciiCase(start, beginning)) {
+        named.entries.push_back({path->segments.size(), folder, entry.name, start == beginning});
       }
     }
   }

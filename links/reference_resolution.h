@@ -55,10 +55,13 @@ struct ResolvedReference {
 // What a computed part (see reference.h) names: the folders on its way, and, in
 // the folder it leads to, every entry whose name starts with its last, unfinished
 // name (ignoring case). A part that code comes before names nothing we can know.
+// An entry's step is exact when the part spells its name (or, for a name it only
+// begins, that beginning) as the entry has it: only such a name does code build
+// on a server that tells case apart.
 struct ComputedName {
   ComputedPart part;
-  std::string text;                  // decoded
-  std::vector<SegmentStep> entries;  // exact = false for a name it only begins
+  std::string text;  // decoded
+  std::vector<SegmentStep> entries;
 };
 
 struct FileReferences {

@@ -347,11 +347,8 @@ std::string WrittenLike(Layer layer, std::string_view old, char c) {
   return std::string(1, c);
 }
 
-// A change of one layer's text: [range) replaced by text.
-struct Edit {
-  ByteRange range;
-  std::string text;
-};
+// A change of one layer's text.
+using Edit = TextEdit;
 
 // The same changes, made in the text the layer was decoded from.
 std::vector<Edit> EditsBeneath(std::string_view input, Layer layer, const DecodedText& decoded,
@@ -451,16 +448,20 @@ std::string RespellValue(std::string_view raw, const Encoding& encoding,
     const std::string_view input = k == 0 ? raw : std::string_view(layers[k - 1].text);
     edits = EditsBeneath(input, encoding[k], layers[k], edits);
   }
-  std::string value;
-  value.reserve(raw.size());
+  return ApplyEdits(raw, edits);
+}
+
+std::string ApplyEdits(std::string_view text, const std::vector<TextEdit>& edits) {
+  std::string out;
+  out.reserve(text.size());
   std::size_t written = 0;
-  for (const Edit& edit : edits) {
-    value.append(raw.substr(written, edit.range.from - written));
-    value += edit.text;
+  for (const TextEdit& edit : edits) {
+    out.append(text.substr(written, edit.range.from - written));
+    out += edit.text;
     written = edit.range.to;
   }
-  value.append(raw.substr(written));
-  return value;
+  out.append(text.substr(written));
+  return out;
 }
 
 }  // namespace quellor

@@ -32,6 +32,16 @@ struct DecodedText {
   std::vector<ByteRange> source;
 };
 
+// A change of a text: the bytes of range give way to text.
+struct TextEdit {
+  ByteRange range;
+  std::string text;
+};
+
+// text with each edit made (edits by position, none overlapping); every other
+// byte stays.
+std::string ApplyEdits(std::string_view text, const std::vector<TextEdit>& edits);
+
 // Undoes one layer's escapes in input.
 DecodedText DecodeLayer(std::string_view input, Layer layer);
 

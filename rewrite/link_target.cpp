@@ -1,11 +1,16 @@
 #include "rewrite/link_target.h"
 
+#include <algorithm>
+
 namespace quellor {
 namespace {
 
 // Browsers drop this white space around a URL before they look at it, so a
 // link written as href=" http://x/" still goes outside the site.
 bool IsUrlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// What templates and server code are written with: '<%= x %>', '{{ x }}', '${x}'.
+bool IsServerCodeByte(char c) { return c == '<' || c == '>' || c == '{'; }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -41,17 +46,20 @@ std::optional<ByteRange> SitePathPart(std::string_view value) {
   }
   // One pass over the bytes (this runs for every value of every page).
   std::size_t pathEnd = link.size();
-  for (std::size_t i = 0; i < link.size(); ++i) {
+  for (std::size_t i = 0; i < pathEnd; ++i) {
     const char c = link[i];
-    if (c == '<' || c == '>' || c == '{') return std::nullopt;
-    if ((c == '?' || c == '#') && pathEnd == link.size()) pathEnd = i;
+    if (IsServerCodeByte(c)) return std::nullopt;
+    if (c == '?' || c == '#') pathEnd = i;
   }
   if (pathEnd == 0) return std::nullopt;  // only a query: this same page
   return ByteRange{from, from + pathEnd};
 }
 
 std::optional<ByteRange> LocalPathPart(std::string_view value) {
-  if (value.find_first_of("'\"") != std::string_view::npos) return std::nullopt;
+  if (std::any_of(value.begin(), value.end(),
+                  [](char c) { return c == '\'' || c == '"' || IsServerCodeByte(c); })) {
+    return std::nullopt;
+  }
   return SitePathPart(value);
 }
 

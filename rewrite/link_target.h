@@ -18,13 +18,15 @@ struct ByteRange {
 // The path part of a link value as the link model reads it: after any leading
 // white space, up to the first '?' or '#' or the trailing white space. nullopt
 // when the value is no path of the site: empty, with a scheme (http:, mailto:,
-// javascript:, data: ...), starting with "//" or '#', or holding '<', '>' or '{'
-// (templates, server code).
+// javascript:, data: ...), starting with "//" or '#', or a path holding '<', '>'
+// or '{' (templates, server code). Server code in the query ("a.asp?id=<%=id%>")
+// leaves the path a path: the browser asks for it whatever the server writes after.
 std::optional<ByteRange> SitePathPart(std::string_view value);
 
 // The part --links=local lowers: SitePathPart, and nullopt too for a value holding
-// a quote of either kind. The passes find values by keyword, also in script code,
-// where such a "value" is code ('" + host + "x.js'): lowering it breaks the code.
+// a quote of either kind, or '<', '>' or '{' anywhere. The passes find values by
+// keyword, also in script code, where such a "value" is code ('" + host + "x.js'):
+// lowering it breaks the code.
 std::optional<ByteRange> LocalPathPart(std::string_view value);
 
 // The string inside an addItem( argument that is one plain quoted string: blanks

@@ -53,23 +53,14 @@ FilePlace Site::PlaceOf(const SiteFile& file) const {
   if (file.kind == FileKind::kScript) {
     Names path = place.folder;
     path.push_back(file.name);
-    const RootState& state = roots_[list_.starts[file.start].root];
-    const auto bases = state.scriptBases.find(JoinNames(path));
-    if (bases != state.scriptBases.end()) place.scriptBases = bases->second;
+    place.scriptBases = roots_[list_.starts[file.start].root].scriptBases.Of(path);
   }
   return place;
 }
 
 void Site::Record(const SiteFile& file, const std::optional<Names>& documentBase,
                   const std::vector<Names>& includedScripts) {
-  if (!IsPage(file.kind) || !documentBase) return;
-  RootState& state = StateOf(file);
-  for (const Names& script : includedScripts) {
-    std::vector<Names>& bases = state.scriptBases[JoinNames(script)];
-    if (std::find(bases.begin(), bases.end(), *documentBase) == bases.end()) {
-      bases.push_back(*documentBase);
-    }
-  }
+  if (IsPage(file.kind)) StateOf(file).scriptBases.Record(documentBase, includedScripts);
 }
 
 void Site::NoteUnlisted(const SiteFile& file, const std::vector<std::string>& folders) {

@@ -32,10 +32,10 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "cli/site/folder_walk.h"
+#include "cli/site/script_bases.h"
 #include "cli/site/site_files.h"
 #include "cli/site/site_listings.h"
 #include "links/link_check.h"
@@ -80,8 +80,8 @@ class Site {
   using Names = std::vector<std::string>;
   struct RootState {
     std::unique_ptr<SiteListings> listings;
-    std::unordered_map<std::string, std::vector<Names>> scriptBases;  // by '/'-joined real path
-    std::set<std::string> unlisted;                                   // already taken
+    ScriptBases scriptBases;
+    std::set<std::string> unlisted;  // already taken
   };
 
   RootState& StateOf(const SiteFile& file);

@@ -16,18 +16,6 @@
 namespace quellor {
 namespace {
 
-// FrontPage keeps a copy of every page in _vti_cnf (and more in the other
-// _vti_ folders), Dreamweaver its notes in _notes, and version control its own
-// copies: none of them is the site, and links in them would be counted twice.
-constexpr std::string_view kToolFolders[] = {"_vti_*", "_notes", "_derived", "_private",
-                                             ".git",   ".svn",   ".hg"};
-
-bool IsToolFolder(const std::string& name) {
-  return std::any_of(
-      std::begin(kToolFolders), std::end(kToolFolders),
-      [&name](std::string_view mask) { return MatchesMask(name, std::string(mask)); });
-}
-
 bool IsPathSeparator(char c) { return c == '/' || c == kPathSeparator; }
 
 // root without the separators it may end with ("site/" is "site"), keeping a lone
@@ -172,8 +160,8 @@ void Collector::SearchFolder(const std::string& path, const SharedFolder& folder
       folder, rules,
       [&](const FoundFile& file) {
         const std::string relative = file.folder->path().substr(startPath.size());
-        list_.files.push_back({start, FolderAt(start, relative), file.name, FileKindOf(file.name),
-                               file.kind});
+        list_.files.push_back(
+            {start, FolderAt(start, relative), file.name, FileKindOf(file.name), file.kind});
         return InterruptingSignal() == 0;
       },
       [this](const std::string& where, const FileFailure& failure) {
@@ -229,6 +217,17 @@ void Collector::Add(const std::string& path) {
 }
 
 }  // namespace
+
+bool IsToolFolder(const std::string& name) {
+  // FrontPage keeps a copy of every page in _vti_cnf (and more in the other
+  // _vti_ folders), Dreamweaver its notes in _notes, and version control its
+  // own copies: none of them is the site, and links in them would count twice.
+  static constexpr std::string_view kToolFolders[] = {"_vti_*", "_notes", "_derived", "_private",
+                                                      ".git",   ".svn",   ".hg"};
+  return std::any_of(
+      std::begin(kToolFolders), std::end(kToolFolders),
+      [&name](std::string_view mask) { return MatchesMask(name, std::string(mask)); });
+}
 
 std::string SiteFileList::PathOf(const SiteFile& file) const {
   const SiteStart& start = starts[file.start];

@@ -13,6 +13,7 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -143,6 +144,33 @@ TEST(RenameEntry, UserLinksAreNotAliases) {
   EXPECT_EQ(RemoveAlias(*open, "page.htm").problem, FileProblem::kChanged);
   EXPECT_EQ(LinkTarget(folder.File("page.htm")), "Page.htm");
   EXPECT_EQ(RawRead(folder.File("Page.htm")), "page");
+}
+
+// A link a killed run left under a temporary name (an alias before it took its
+// name, or a user's old link in the middle of its retargeting) is listed as
+// stale and removed; one of a running process is not ours to touch.
+TEST(RenameEntry, LinksOfKilledRunsUnderTemporaryNamesAreStale) {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  const ScratchFolder folder;
+  RawWrite(folder.File("Page.htm"), "x");
+  const std::string killed = ".page.htm.quellor-" + std::to_string(child) + "-3.tmp";
+  const std::string running = ".page.htm.quellor-" + std::to_string(getpid()) + "-4.tmp";
+  ASSERT_EQ(symlink("Page.htm", folder.File(killed).c_str()), 0);
+  ASSERT_EQ(symlink("Page.htm", folder.File(running).c_str()), 0);
+  const SharedFolder open = Open(folder);
+  std::vector<RenameCandidate> listed;
+  ASSERT_FALSE(ListRenameCandidates(*open, listed));
+  ASSERT_EQ(listed.size(), 2u);
+  for (const RenameCandidate& entry : listed) {
+    EXPECT_NE(entry.name, running);
+    EXPECT_EQ(entry.aliasOf.has_value(), entry.name == killed) << entry.name;
+  }
+  EXPECT_EQ(RemoveAlias(*open, running).problem, FileProblem::kChanged);
+  EXPECT_FALSE(RemoveAlias(*open, killed));
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{running, "Page.htm"}));
 }
 #endif
 

@@ -118,6 +118,9 @@ TEST(LinkCheck, EachLinkGetsItsKindAndFix) {
       {"{{ url }}", "-"},
       {"<%= Link %>", "-"},
       {"a>b", "-"},
+      // Server code after the path: the browser still asks for the path.
+      {"catalogue.htm?id=<%=Id%>", "case -> Catalogue.htm?id=<%=Id%>"},
+      {"Catalogue.htm#{{x}}", ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Verdict(c.value), c.verdict) << "link: " << ::testing::PrintToString(c.value);

@@ -135,7 +135,8 @@ TEST(ReferenceResolution, AFolderThatCannotBeListedIsNamedNotMissing) {
   EXPECT_EQ(check.unlistedFolders, std::vector<std::string>{"Private"});
 }
 
-// "folder/name" of each entry a computed part names; a name it only begins with '*'.
+// "folder/name" of each entry a computed part names; '*' where the part spells
+// it (or the beginning of its name) in other case.
 std::vector<std::string> Named(const std::string& script, const FilePlace& place) {
   FakeSite site = Site();
   std::vector<std::string> named;
@@ -152,14 +153,14 @@ TEST(ReferenceResolution, ComputedPartsNameWhatCodeMayBuild) {
     std::string script;
     std::vector<std::string> named;
   } cases[] = {
-      {"img.src = 'Images/pic' + n + '.gif'", {"/Images", "Images/pic1.gif*", "Images/Pic2.gif*"}},
-      {"img.src = '/IMAGES/o' + n", {"/Images*", "Images/other.gif*"}},
-      {"x = 'Scripts/' + name", {"/Scripts", "Scripts/Menu.js*"}},
-      {"x = `Classes/${n}`", {"/Classes", "Classes/Clock.class*"}},
+      {"img.src = 'Images/pic' + n + '.gif'", {"/Images", "Images/pic1.gif", "Images/Pic2.gif*"}},
+      {"img.src = '/IMAGES/o' + n", {"/Images*", "Images/other.gif"}},
+      {"x = 'Scripts/' + name", {"/Scripts", "Scripts/Menu.js"}},
+      {"x = `Classes/${n}`", {"/Classes", "Classes/Clock.class"}},
       {"x = '/' + lang + '/index.htm'; y = base + 'Images/Logo.GIF'", {}},
       {"x = 'Nowhere/a' + b; y = 'http://x/' + c", {}},
       {"document.write('<img src=\"Images/Pic' + n + '.gif\">')",
-       {"/Images", "Images/pic1.gif*", "Images/Pic2.gif*"}},
+       {"/Images", "Images/pic1.gif*", "Images/Pic2.gif"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Named(c.script, {FileKind::kScript, {}, {}}), c.named) << c.script;

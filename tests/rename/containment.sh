@@ -14,6 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/strace_lib.sh"
 said() { grep -q -- "$1" "$work/err"; }
 outside_untouched() { [ "$(cd "$work/outside" && find . -printf '%p %s\n' | sort)" = "$outside_before" ]; }
+links_exact() { python3 "$here/links_oracle.py" "$1" >"$work/oracle"; }
 oracle_clean() { python3 "$here/links_oracle.py" "$work/site" >"$work/oracle" || { grep broken "$work/oracle"; false; }; }
 
 new_site() {
@@ -137,17 +138,34 @@ for closed in page folder; do
   expect "unreadable $closed: the run says why" said "nothing renamed: every"
 done
 
-# Out of descriptors (every folder is held open while the run works in it):
-# the folders that cannot be opened are named, and nothing is renamed.
+# More folders than descriptors, under a low limit: folders are not held open
+# for the whole run, and the workers and the folders kept open are fitted to
+# the limit, so that the site is renamed whole and every link carried (before,
+# a site with more folders than the limit was refused).
 rm -rf "$work/many"
-for i in $(seq 60); do
+for i in $(seq 1100); do
   mkdir -p "$work/many/Dir$i"
-  printf '<a href="../Dir1/Page.HTM">x</a>' >"$work/many/Dir$i/Page.HTM"
+  printf '<a href="../Dir%d/Page.HTM">x</a>' $((i % 1100 + 1)) >"$work/many/Dir$i/Page.HTM"
 done
 (ulimit -n 40 && ulimit -Hn 40 && "$cli" rename -r "$work/many" >"$work/out" 2>"$work/err")
-expect "out of descriptors: the run fails" [ "$?" = 1 ]
-expect "out of descriptors: says why" said "Too many open files"
-expect "out of descriptors: nothing renamed" [ -z "$(find "$work/many" -name 'dir*' -o -name 'page.htm')" ]
+expect "more folders than descriptors: the run succeeds" [ "$?" = 0 ]
+expect "... every name is lowered" [ -z "$(find "$work/many" -name 'Dir*' -o -name 'Page.HTM')" ]
+expect "... every link is carried" links_exact "$work/many"
+
+# Out of descriptors even so: the run fails and says why, and every link still
+# works. Not under the sanitizers, whose own checks need descriptors (UBSan
+# then takes objects it cannot read for objects of the wrong type).
+if ! grep -q __ubsan_handle "$cli"; then
+  rm -rf "$work/many"
+  for i in $(seq 60); do
+    mkdir -p "$work/many/Dir$i"
+    printf '<a href="../Dir1/Page.HTM">x</a>' >"$work/many/Dir$i/Page.HTM"
+  done
+  (ulimit -n 6 && ulimit -Hn 6 && "$cli" rename -r "$work/many" >"$work/out" 2>"$work/err")
+  expect "out of descriptors: the run fails" [ "$?" = 1 ]
+  expect "out of descriptors: says why" said "Too many open files"
+  expect "out of descriptors: every link still works" links_exact "$work/many"
+fi
 
 # --- Temporary files of other runs -----------------------------------------------
 new_site

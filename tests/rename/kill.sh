@@ -15,12 +15,23 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/strace_lib.sh"
 kills=0
 oracle() { python3 "$here/links_oracle.py" "$@" >"$work/oracle" 2>&1; }
+# judge WHAT [MODEL]: the site against its model (by default $work/model).
 judge() {
   # A process killed outright may leave the temporary file of each page it was
   # writing (the README says so); the pages themselves are whole.
   find "$work/site" -type f -name '.*.quellor-*.tmp' -delete
-  /usr/bin/python3 "$here/../site/oracle.py" judge --renamed "$work/model" "$work/site" >"$work/judged" 2>&1 ||
+  /usr/bin/python3 "$here/../site/oracle.py" judge --renamed "${2:-$work/model}" "$work/site" >"$work/judged" 2>&1 ||
     fail "$1: the site's judge: $(grep -v '^summary' "$work/judged" | head -5)"
+}
+
+# killed_at CALL N: rename -r over $work/site, killed at the Nth call of CALL;
+# false when the run ended by itself before it (nothing more to try).
+killed_at() {
+  local status
+  # The shell's own "Killed" line goes where nobody reads it.
+  status=$( (strace -f -o /dev/null -e inject="$1:signal=SIGKILL:when=$2" \
+    "$cli" rename -r "$work/site" >/dev/null 2>"$work/err"; echo $?) 2>/dev/null)
+  [ "$status" = 137 ]
 }
 
 make_site "$work/model"
@@ -30,11 +41,7 @@ for call in symlinkat renameat2 unlinkat syncfs fsync; do
   for n in 1 2 3 5 8 13 21; do
     rm -rf "$work/site"
     cp -a "$work/model" "$work/site"
-    # The shell's own "Killed" line goes where nobody reads it.
-    status=$( (strace -f -o /dev/null -e inject="$call:signal=SIGKILL:when=$n" \
-      "$cli" rename -r "$work/site" >/dev/null 2>"$work/err"; echo $?) 2>/dev/null)
-    # Past the last call of that kind the run ends by itself: nothing more to try.
-    [ "$status" = 137 ] || break
+    killed_at "$call" "$n" || break
     kills=$((kills + 1))
     oracle "$work/site" || fail "killed at $call #$n: $(grep -v ': exact$' "$work/oracle")"
     "$cli" rename -r "$work/site" >/dev/null 2>"$work/err"
@@ -47,6 +54,22 @@ for call in symlinkat renameat2 unlinkat syncfs fsync; do
   done
 done
 [ "$kills" -ge 12 ] || fail "only $kills kill points were reached"
+
+# The site oracle's fixture, with every form of reference rename carries
+# (script strings, srcset, entities, includes, a user's link, ...): killed at
+# points spread over the run, run again, and judged.
+fixture=$here/../site/fixture
+for call in symlinkat renameat2 unlinkat; do
+  for n in 1 3 7 15; do
+    rm -rf "$work/site"
+    cp -a "$fixture" "$work/site"
+    killed_at "$call" "$n" || break
+    kills=$((kills + 1))
+    "$cli" rename -r "$work/site" >/dev/null 2>"$work/err"
+    # An alias left behind is an entry added, which the judge names.
+    judge "the fixture, rerun after $call #$n" "$fixture"
+  done
+done
 
 # SIGINT, SIGTERM and SIGHUP end the run between steps: the summary, 128 + N,
 # every link working, and a rerun completes it.

@@ -45,5 +45,28 @@ if command -v setfattr >/dev/null; then
     fail "hidden file not reported: $(cat "$dir/err")"
 fi
 
+# A Unix link among the files: Wine opens it as what it leads to, so a rename
+# through its handle would move its target. It keeps its name, and so does
+# its target, since its text cannot be changed from here.
+mkdir "$dir/linked"
+printf '<img src="Logo2.GIF"> <img src="Logo.GIF">\n' >"$dir/linked/Index.HTM"
+printf 'GIF89a' >"$dir/linked/Logo.GIF"
+ln -s Logo.GIF "$dir/linked/Logo2.GIF"
+"$wine_exec" "$exe" rename "$(win "$dir/linked")" >/dev/null 2>"$dir/err"
+[ -f "$dir/linked/Logo.GIF" ] && [ ! -L "$dir/linked/Logo.GIF" ] && [ "$(readlink "$dir/linked/Logo2.GIF")" = Logo.GIF ] ||
+  fail "a link and its target: $(ls -l "$dir/linked") $(cat "$dir/err")"
+grep -q 'Logo2.GIF: held, not renamed: a link that this system opens as what it leads to' "$dir/err" ||
+  fail "the link's hold not reported: $(cat "$dir/err")"
+python3 "$here/links_oracle.py" --marked "$dir/linked" >"$dir/oracle" ||
+  fail "references next to a link: $(grep -v ': exact$' "$dir/oracle")"
+
+# An entry a killed run left between the two steps of its case-only rename
+# takes the name it was going to (no process of Wine has that id).
+mkdir "$dir/halfway"
+printf 'page' >"$dir/halfway/.index.htm.quellor-999999-0.renaming"
+"$wine_exec" "$exe" rename "$(win "$dir/halfway")" >/dev/null 2>"$dir/err"
+[ "$(cat "$dir/halfway/index.htm" 2>/dev/null)" = page ] ||
+  fail "the halfway entry: $(ls -a "$dir/halfway") $(cat "$dir/err")"
+
 [ "$failed" = 0 ] && echo "all passed"
 exit "$failed"

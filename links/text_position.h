@@ -1,20 +1,10 @@
 #pragma once
-// The link values the passes lower, found by their own scanning rules: quoted
-// href= and src= values, and the second argument of addItem( when it is one
-// plain quoted string (then the string inside its quotes). The link model
-// (reference_scan.h) finds every reference a browser requests; this is only
-// what the conversion changes. Also: line and column of a byte offset.
+// Line and column of byte offsets in a text, as findings are reported.
 
 #include <cstddef>
 #include <string_view>
-#include <vector>
-
-#include "rewrite/link_target.h"
 
 namespace quellor {
-
-// In text order; a value's bytes are [from, to) of the text.
-std::vector<ByteRange> FindLinkValues(std::string_view text);
 
 // 1-based line (1 + the LF bytes before it) and column (1 + the bytes since the
 // last LF) of a byte offset.
