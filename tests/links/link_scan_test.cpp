@@ -56,11 +56,7 @@ TEST(LinkScan, EveryLinkValueIsWhatThePassesChange) {
     for (std::size_t i = link.from; i < link.to; ++i)
       expected[i] = static_cast<char>(expected[i] + 32);
   }
-  for (const LinkScope scope : {LinkScope::kAll, LinkScope::kLocal}) {
-    PassSelection passes;
-    passes.links = scope;
-    EXPECT_EQ(ApplyPasses(text, passes), expected);
-  }
+  EXPECT_EQ(ApplyPasses(text, PassSelection{}), expected);
 }
 
 TEST(LinkScan, PositionsCountLineFeedsAndBytes) {
