@@ -1,32 +1,19 @@
 #include "cli/site/site_files.h"
 
 #include <algorithm>
-#include <iterator>
 #include <map>
 #include <string_view>
 #include <utility>
 
 #include "cli/interruption.h"
+#include "cli/tool_folders.h"
 #include "files/file_update.h"
 #include "files/temporary_sibling.h"
-#include "files/wildcard.h"
 #include "rewrite/ascii_text.h"
 #include "search/file_search.h"
 
 namespace quellor {
 namespace {
-
-// FrontPage keeps a copy of every page in _vti_cnf (and more in the other
-// _vti_ folders), Dreamweaver its notes in _notes, and version control its own
-// copies: none of them is the site, and links in them would be counted twice.
-constexpr std::string_view kToolFolders[] = {"_vti_*", "_notes", "_derived", "_private",
-                                             ".git",   ".svn",   ".hg"};
-
-bool IsToolFolder(const std::string& name) {
-  return std::any_of(
-      std::begin(kToolFolders), std::end(kToolFolders),
-      [&name](std::string_view mask) { return MatchesMask(name, std::string(mask)); });
-}
 
 bool IsPathSeparator(char c) { return c == '/' || c == kPathSeparator; }
 
@@ -172,8 +159,8 @@ void Collector::SearchFolder(const std::string& path, const SharedFolder& folder
       folder, rules,
       [&](const FoundFile& file) {
         const std::string relative = file.folder->path().substr(startPath.size());
-        list_.files.push_back({start, FolderAt(start, relative), file.name, FileKindOf(file.name),
-                               file.kind});
+        list_.files.push_back(
+            {start, FolderAt(start, relative), file.name, FileKindOf(file.name), file.kind});
         return InterruptingSignal() == 0;
       },
       [this](const std::string& where, const FileFailure& failure) {
