@@ -22,6 +22,7 @@
 #include "cli/file_collection.h"
 #include "cli/interruption.h"
 #include "cli/job_pool.h"
+#include "cli/link_lowering.h"
 #include "cli/standard_streams.h"
 #include "cli/unified_diff.h"
 #include "files/file_update.h"
@@ -105,7 +106,7 @@ void ConvertFile(const FileToConvert& file, const CliOptions& options, UpdateMod
   std::string converted;
   const TextTransform transform = [&](std::string& text) {
     if (options.diff) original = text;
-    text = ApplyPasses(std::move(text), options.passes);
+    text = LowerLinks(std::move(text), file.name, options.passes, options.links);
     if (options.diff) converted = text;
   };
   UpdateOptions update{writes ? writeMode : UpdateMode::kDryRun, {}};
@@ -219,14 +220,14 @@ void ConvertFiles(const std::vector<FileToConvert>& files, const CliOptions& opt
 
 }  // namespace
 
-int FilterStandardInput(PassSelection passes, bool dryRun) {
+int FilterStandardInput(PassSelection passes, LinkScope links, bool dryRun) {
   std::optional<std::string> text = ReadStandardInput();
   if (!text) {
     std::fputs("quellor-cli: cannot read standard input\n", stderr);
     return 1;
   }
   if (dryRun) {
-    if (ApplyPasses(*text, passes) != *text) {
+    if (LowerLinks(*text, "", passes, links) != *text) {
       std::fputs(kStdinPath, stdout);
       std::fputc('\n', stdout);
     }
@@ -234,7 +235,7 @@ int FilterStandardInput(PassSelection passes, bool dryRun) {
     SayOutputFailed(errno);
     return 1;
   }
-  if (!WriteStandardOutput(ApplyPasses(std::move(*text), passes))) {
+  if (!WriteStandardOutput(LowerLinks(std::move(*text), "", passes, links))) {
     std::fputs("quellor-cli: cannot write standard output\n", stderr);
     return 1;
   }
@@ -244,7 +245,7 @@ int FilterStandardInput(PassSelection passes, bool dryRun) {
 int ConvertPaths(const CliOptions& options) {
   int status = 0;
   if (NamesStandardInput(options)) {
-    status = FilterStandardInput(options.passes, options.dryRun);
+    status = FilterStandardInput(options.passes, options.links, options.dryRun);
   }
   // Installed only now: a filter waiting on a terminal must still end on Ctrl+C.
   WatchForInterruptions();

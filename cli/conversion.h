@@ -6,8 +6,9 @@
 
 namespace quellor {
 
-// Standard input through the passes to standard output, binary-safe.
-int FilterStandardInput(PassSelection passes, bool dryRun);
+// Standard input through the passes to standard output, binary-safe; with
+// LinkScope::kLocal it is read as a page.
+int FilterStandardInput(PassSelection passes, LinkScope links, bool dryRun);
 
 // Converts (or with --list / --dry-run only names) every file of options.paths,
 // searching the folders among them; reports on standard error.

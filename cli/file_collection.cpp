@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "cli/interruption.h"
+#include "cli/tool_folders.h"
 #include "files/file_update.h"
 #include "files/temporary_sibling.h"
 #include "files/wildcard.h"
@@ -17,18 +18,9 @@
 namespace quellor {
 namespace {
 
-// Version-control folders hold copies of the site that must not be rewritten
-// behind the tool's back.
-constexpr std::string_view kVersionControlFolders[] = {".git", ".svn", ".hg"};
-
-// A mask names a folder when it starts with the folder's name and matches it
-// (".git*"); "*" or ".*" match it too but name nothing in particular.
 bool NamedByMask(const std::vector<std::string>& masks, const std::string& name) {
-  return std::any_of(masks.begin(), masks.end(), [&name](const std::string& mask) {
-    return mask.size() >= name.size() &&
-           EqualsIgnoringAsciiCase(std::string_view(mask).substr(0, name.size()), name) &&
-           MatchesMask(name, mask);
-  });
+  return std::any_of(masks.begin(), masks.end(),
+                     [&name](const std::string& mask) { return MaskNamesToolFolder(mask, name); });
 }
 
 // Windows' own file systems take names ignoring case: "Page.htm" and
@@ -39,19 +31,13 @@ std::string SameFileName(std::string name) {
   return name;
 }
 
-bool IsVersionControlFolder(const std::string& name) {
-  return std::any_of(
-      std::begin(kVersionControlFolders), std::end(kVersionControlFolders),
-      [&name](std::string_view folder) { return EqualsIgnoringAsciiCase(name, folder); });
-}
-
 NameFilter MakeNameFilter(const CliOptions& options) {
   return [&options](const std::string& name, bool isFolder) {
     if (std::any_of(options.excludes.begin(), options.excludes.end(),
                     [&name](const std::string& glob) { return MatchesMask(name, glob); })) {
       return false;
     }
-    return !isFolder || !IsVersionControlFolder(name) || NamedByMask(options.masks, name);
+    return !isFolder || !IsToolFolder(name) || NamedByMask(options.masks, name);
   };
 }
 

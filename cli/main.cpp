@@ -34,7 +34,7 @@ int Run(const std::vector<std::string>& args) {
     return 0;
   }
   if (options.paths.empty()) {
-    return quellor::FilterStandardInput(options.passes, options.dryRun);
+    return quellor::FilterStandardInput(options.passes, options.links, options.dryRun);
   }
   return quellor::ConvertPaths(options);
 }

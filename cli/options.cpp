@@ -132,9 +132,9 @@ OptionRead ReadConversionOption(const std::string& arg, CliOptions& options, std
     return ReadOrFailed(
         ParsePassList(std::string_view(arg).substr(kPassesOption.size()), options.passes, error));
   } else if (arg == "--links=all") {
-    options.passes.links = LinkScope::kAll;
+    options.links = LinkScope::kAll;
   } else if (arg == "--links=local") {
-    options.passes.links = LinkScope::kLocal;
+    options.links = LinkScope::kLocal;
   } else if (StartsWith(arg, "--links")) {
     error = "--links: use --links=all or --links=local";
     return OptionRead::kFailed;

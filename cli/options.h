@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/common_options.h"
+#include "cli/link_lowering.h"
 #include "rewrite/link_case.h"
 
 namespace quellor {
@@ -19,6 +20,7 @@ enum class ColourChoice { kAuto, kAlways, kNever };
 // masks: none given means kDefaultMask; "" takes every file.
 struct CliOptions : CommonOptions {
   PassSelection passes;
+  LinkScope links = LinkScope::kAll;
   bool diff = false;
   bool list = false;
   bool nullSeparated = false;  // -0: paths printed end with NUL instead of a newline

@@ -5,6 +5,7 @@
 
 #include "cli/site/site_files.h"
 #include "cli/site/site_listings.h"
+#include "cli/tool_folders.h"
 #include "files/rename_entry.h"
 #include "files/wildcard.h"
 #include "rewrite/ascii_text.h"

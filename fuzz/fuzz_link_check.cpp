@@ -4,7 +4,9 @@
 // reference decodes and, re-spelled to its own URL, keeps its bytes; a fix
 // decodes to exactly the re-cased URL and differs from the value only in case;
 // and after the case fixes a second check finds no case left while every byte
-// outside the fixed values stays.
+// outside the fixed values stays. --links=local's lowering keeps every byte
+// outside the values it lowers and the references the text holds, each value
+// decodes to its URL with the path part lowered, and lowering again changes nothing.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "cli/link_lowering.h"
 #include "links/link_check.h"
 #include "links/link_fix.h"
+#include "links/reference_scan.h"
 #include "links/value_decoding.h"
+#include "rewrite/ascii_text.h"
+#include "rewrite/link_target.h"
 
 namespace {
 
@@ -128,6 +134,51 @@ void CheckFixes(const std::string& text, const quellor::FilePlace& place) {
   }
 }
 
+// The URL with the ASCII capitals of its path part lowered.
+std::string LowerPathPart(std::string url) {
+  if (const std::optional<quellor::ByteRange> path = quellor::SitePathPart(url)) {
+    for (std::size_t i = path->from; i < path->to; ++i) url[i] = quellor::LowerAsciiChar(url[i]);
+  }
+  return url;
+}
+
+void CheckLocalLowering(const std::string& text, quellor::FileKind kind) {
+  const std::string lowered = quellor::LowerLocalLinks(text, kind, {});
+  if (quellor::LowerLocalLinks(lowered, kind, {}) != lowered) Fail("lowering twice differs");
+  // The scan reads up to the first NUL, which lowering leaves where it was.
+  const std::string before = text.substr(0, text.find('\0'));
+  const std::string after = lowered.substr(0, lowered.find('\0'));
+  if (text.substr(before.size()) != lowered.substr(after.size())) Fail("bytes after a NUL changed");
+  const std::vector<quellor::Reference> old = quellor::ScanReferences(before, kind).references;
+  const std::vector<quellor::Reference> now = quellor::ScanReferences(after, kind).references;
+  if (old.size() != now.size()) Fail("lowering changed the references a text holds");
+  std::size_t oldEnd = 0;
+  std::size_t newEnd = 0;
+  for (std::size_t i = 0; i < old.size(); ++i) {
+    const quellor::ByteRange was = old[i].value;
+    const quellor::ByteRange is = now[i].value;
+    if (old[i].form != now[i].form || old[i].slot != now[i].slot) Fail("a reference changed");
+    if (was.from < oldEnd || is.from < newEnd) continue;  // nested in one before it
+    if (before.compare(oldEnd, was.from - oldEnd, after, newEnd, is.from - newEnd) != 0) {
+      Fail("lowering changed a byte outside the values");
+    }
+    const std::string url = quellor::DecodeUrl(
+        std::string_view(before).substr(was.from, was.to - was.from), old[i].encoding);
+    const std::string newUrl = quellor::DecodeUrl(
+        std::string_view(after).substr(is.from, is.to - is.from), now[i].encoding);
+    if (newUrl != url && newUrl != LowerPathPart(url)) Fail("a value lowered into another URL");
+    if (old[i].slot == quellor::ValueSlot::kOther &&
+        before.compare(was.from, was.to - was.from, after, is.from, is.to - is.from) != 0) {
+      Fail("a value no pass names was lowered");
+    }
+    oldEnd = was.to;
+    newEnd = is.to;
+  }
+  if (before.compare(oldEnd, std::string::npos, after, newEnd, std::string::npos) != 0) {
+    Fail("lowering changed a byte after the last value");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -141,6 +192,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const quellor::FilePlace& place : places) {
     CheckFixes(text, place);
     CheckRespelling(text, place);
+  }
+  for (const quellor::FileKind kind :
+       {quellor::FileKind::kPage, quellor::FileKind::kStyleSheet, quellor::FileKind::kScript}) {
+    CheckLocalLowering(text, kind);
   }
   return 0;
 }

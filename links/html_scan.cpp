@@ -15,6 +15,15 @@ constexpr std::string_view kUrlAttributes[] = {"href",       "src",    "lowsrc",
                                                "background", "action", "data",       "archive",
                                                "longdesc",   "poster", "formaction", "cite"};
 
+// The attributes the conversion's passes are named after.
+constexpr struct {
+  std::string_view name;
+  ValueSlot slot;
+} kSlottedAttributes[] = {{"href", ValueSlot::kHref},
+                          {"src", ValueSlot::kSrc},
+                          {"lowsrc", ValueSlot::kLowsrc},
+                          {"dynsrc", ValueSlot::kDynsrc}};
+
 // <param name=...> values a plug-in loads.
 constexpr std::string_view kParamNames[] = {"movie", "src", "url", "filename"};
 
@@ -38,6 +47,13 @@ std::size_t SkipPast(std::string_view text, std::size_t from, std::string_view e
 std::size_t SkipSpaces(std::string_view text, std::size_t i) {
   while (i < text.size() && IsHtmlSpace(text[i])) ++i;
   return i;
+}
+
+ValueSlot SlotOf(std::string_view attributeName) {
+  for (const auto& slotted : kSlottedAttributes) {
+    if (EqualsWord(attributeName, slotted.name)) return slotted.slot;
+  }
+  return ValueSlot::kOther;
 }
 
 std::string_view TrimSpaces(std::string_view text) {
@@ -329,6 +345,7 @@ void Tag::Process() {
     const std::string_view name = attribute.name;
     if (IsOneOf(name, kUrlAttributes)) {
       Reference reference;
+      reference.slot = SlotOf(name);
       if (isBase && EqualsWord(name, "href") && scanner_.TakeBase()) {
         reference.role = ReferenceRole::kBase;
       } else if (isScript && EqualsWord(name, "src")) {

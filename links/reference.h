@@ -71,6 +71,17 @@ enum class ReferenceRole : std::uint8_t {
   kCodebase,       // an applet's codebase=, which its code= is relative to
 };
 
+// Where a value stands, for the conversion's passes, which are named after the
+// attributes and the call whose values they lower.
+enum class ValueSlot : std::uint8_t {
+  kOther,
+  kHref,        // an href= attribute
+  kSrc,         // src=
+  kLowsrc,      // lowsrc=
+  kDynsrc,      // dynsrc=
+  kAddItemUrl,  // a script string that is alone the second argument of an addItem( call
+};
+
 inline constexpr std::uint32_t kNoReference = 0xFFFFFFFF;
 
 struct Reference {
@@ -85,6 +96,7 @@ struct Reference {
   // codebase= names a folder, whether or not it ends with '/'.
   bool wantsFolder = false;
   std::uint32_t codebase = kNoReference;  // for kCodebase: index of the codebase reference
+  ValueSlot slot = ValueSlot::kOther;
 };
 
 // A script string joined to code by '+' (or a template literal's text around a

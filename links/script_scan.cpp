@@ -41,6 +41,64 @@ struct PendingString {
   std::size_t to = 0;
   bool joinedBefore = false;
   bool waiting = false;
+  ValueSlot slot = ValueSlot::kOther;
+};
+
+// The menu scripts of the day (addItem(label, url, target)) take a page's
+// address as the second argument of an addItem( call, which the conversion's
+// addItem pass lowers when it is one quoted string alone. Follows one call at a
+// time through its tokens; a call inside its first argument starts over.
+class AddItemCall {
+ public:
+  enum class Event {
+    kAddItem,  // the name addItem
+    kOpen,     // ( [ { or a template literal's ${
+    kClose,    // ) ] } or a substitution's }
+    kComma,
+    kString,  // a string quoted with ' or "
+    kOther,   // any other token
+  };
+
+  // True when the string before this token is alone the second argument.
+  bool Next(Event event) {
+    if (event == Event::kAddItem) {
+      stage_ = Stage::kName;
+      return false;
+    }
+    switch (stage_) {
+      case Stage::kOutside:
+        return false;
+      case Stage::kName:
+        stage_ = event == Event::kOpen ? Stage::kFirst : Stage::kOutside;
+        depth_ = 0;
+        return false;
+      case Stage::kFirst:
+        if (event == Event::kOpen) {
+          ++depth_;
+        } else if (event == Event::kClose) {
+          if (depth_ == 0) {
+            stage_ = Stage::kOutside;  // a call with one argument
+          } else {
+            --depth_;
+          }
+        } else if (event == Event::kComma && depth_ == 0) {
+          stage_ = Stage::kSecond;
+        }
+        return false;
+      case Stage::kSecond:
+        stage_ = event == Event::kString ? Stage::kString : Stage::kOutside;
+        return false;
+      case Stage::kString:
+        stage_ = Stage::kOutside;
+        return event == Event::kComma || event == Event::kClose;
+    }
+    return false;
+  }
+
+ private:
+  enum class Stage { kOutside, kName, kFirst, kSecond, kString };
+  Stage stage_ = Stage::kOutside;
+  int depth_ = 0;  // brackets open inside the first argument
 };
 
 class ScriptReader {
@@ -51,9 +109,11 @@ class ScriptReader {
   void Read();
 
  private:
-  void Token(Previous kind, bool isPlus = false);
+  void Token(Previous kind, AddItemCall::Event event = AddItemCall::Event::kOther,
+             bool isPlus = false);
   void Flush(bool joinedAfter);
-  void String(std::size_t from, std::size_t to, bool joinedBefore, bool joinedAfter);
+  void String(std::size_t from, std::size_t to, bool joinedBefore, bool joinedAfter,
+              ValueSlot slot = ValueSlot::kOther);
   void Markup(std::size_t from, std::size_t to);
   std::size_t QuotedString(std::size_t at);
   std::size_t TemplatePart(std::size_t from, bool first);
@@ -68,10 +128,12 @@ class ScriptReader {
   bool lineStart_ = true;  // only blanks and comments so far on this line
   // One entry per open '{': true for a template literal's "${".
   std::vector<bool> braces_;
+  AddItemCall call_;
 };
 
 // Every token passes here: it settles the string before it.
-void ScriptReader::Token(Previous kind, bool isPlus) {
+void ScriptReader::Token(Previous kind, AddItemCall::Event event, bool isPlus) {
+  if (call_.Next(event) && pending_.waiting) pending_.slot = ValueSlot::kAddItemUrl;
   if (pending_.waiting) Flush(isPlus);
   previous_ = kind;
   lineStart_ = false;
@@ -79,10 +141,11 @@ void ScriptReader::Token(Previous kind, bool isPlus) {
 
 void ScriptReader::Flush(bool joinedAfter) {
   pending_.waiting = false;
-  String(pending_.from, pending_.to, pending_.joinedBefore, joinedAfter);
+  String(pending_.from, pending_.to, pending_.joinedBefore, joinedAfter, pending_.slot);
 }
 
-void ScriptReader::String(std::size_t from, std::size_t to, bool joinedBefore, bool joinedAfter) {
+void ScriptReader::String(std::size_t from, std::size_t to, bool joinedBefore, bool joinedAfter,
+                          ValueSlot slot) {
   if (from == to) return;
   const std::string_view content = text_.substr(from, to - from);
   const bool markup = content.find('<') != std::string_view::npos;
@@ -101,6 +164,7 @@ void ScriptReader::String(std::size_t from, std::size_t to, bool joinedBefore, b
     reference.encoding = context_.encoding.With(Layer::kScript);
     reference.base = context_.base;
     reference.candidate = true;
+    reference.slot = slot;
     scanner_.Add(context_, from, to, reference);
   }
 }
@@ -134,7 +198,7 @@ std::size_t ScriptReader::QuotedString(std::size_t at) {
     return text_.size();
   }
   const bool joinedBefore = previous_ == Previous::kPlus;
-  Token(Previous::kValue);
+  Token(Previous::kValue, AddItemCall::Event::kString);
   pending_ = {at + 1, i, joinedBefore, true};
   return i + 1;
 }
@@ -160,7 +224,8 @@ std::size_t ScriptReader::TemplatePart(std::size_t from, bool first) {
     return i + 1;
   }
   const bool joinedBefore = !first || previous_ == Previous::kPlus;
-  Token(substitution ? Previous::kNothing : Previous::kValue);
+  Token(substitution ? Previous::kNothing : Previous::kValue,
+        substitution ? AddItemCall::Event::kOpen : AddItemCall::Event::kOther);
   String(from, i, joinedBefore, substitution);
   if (!substitution) return i + 1;
   braces_.push_back(true);
@@ -231,7 +296,8 @@ void ScriptReader::Read() {
       const std::string_view name = text_.substr(from, i - from);
       bool keyword = false;
       for (const std::string_view word : kExpressionKeywords) keyword = keyword || name == word;
-      Token(keyword ? Previous::kNothing : Previous::kValue);
+      Token(keyword ? Previous::kNothing : Previous::kValue,
+            name == "addItem" ? AddItemCall::Event::kAddItem : AddItemCall::Event::kOther);
     } else if ((c >= '0' && c <= '9') ||
                (c == '.' && i + 1 < text_.size() && text_[i + 1] >= '0' && text_[i + 1] <= '9')) {
       while (i < text_.size() && (IsNameByte(text_[i]) || text_[i] == '.')) ++i;
@@ -242,22 +308,25 @@ void ScriptReader::Read() {
       Token(twice      ? Previous::kClose
             : c == '+' ? Previous::kPlus
                        : Previous::kNothing,
-            c == '+' && !twice);
+            AddItemCall::Event::kOther, c == '+' && !twice);
       i += twice || assigns ? 2 : 1;
     } else if (c == '{') {
-      Token(Previous::kNothing);
+      Token(Previous::kNothing, AddItemCall::Event::kOpen);
       braces_.push_back(false);
       ++i;
     } else if (c == '}') {
       const bool substitution = !braces_.empty() && braces_.back();
       if (!braces_.empty()) braces_.pop_back();
-      Token(Previous::kNothing);  // a block's end: a statement, maybe a regex, follows
+      // A block's end: a statement, maybe a regex, follows.
+      Token(Previous::kNothing, AddItemCall::Event::kClose);
       i = substitution ? TemplatePart(i + 1, false) : i + 1;
     } else if (c == ')' || c == ']') {
-      Token(Previous::kClose);
+      Token(Previous::kClose, AddItemCall::Event::kClose);
       ++i;
     } else {
-      Token(Previous::kNothing);
+      Token(Previous::kNothing, c == ','               ? AddItemCall::Event::kComma
+                                : c == '(' || c == '[' ? AddItemCall::Event::kOpen
+                                                       : AddItemCall::Event::kOther);
       ++i;
     }
   }

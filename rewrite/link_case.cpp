@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "rewrite/ascii_lower.h"
-#include "rewrite/link_target.h"
 #include "rewrite/link_values.h"
 
 // Each pass works in place on the text it owns. That is safe because lowercasing
@@ -21,41 +20,9 @@ void LowerRange(std::string& text, std::size_t from, std::size_t to) {
   LowerAsciiRangeWithin(base + from, base + to, base + text.size());
 }
 
-void LowerLocalPath(std::string& text, std::size_t from, std::size_t to) {
-  const std::string_view value = std::string_view(text).substr(from, to - from);
-  if (const auto path = LocalPathPart(value)) LowerRange(text, from + path->from, from + path->to);
-}
-
 std::string LowerQuotedValues(std::string text, std::string_view keyword) {
   const std::string_view missing = ForEachQuotedValue(
       text, keyword, [&text](std::size_t from, std::size_t to) { LowerRange(text, from, to); });
-  text.append(missing);
-  return text;
-}
-
-std::string LowerLocalQuotedValues(std::string text, std::string_view keyword) {
-  const std::string_view missing = ForEachQuotedValue(
-      text, keyword, [&text](std::size_t from, std::size_t to) { LowerLocalPath(text, from, to); });
-  text.append(missing);
-  return text;
-}
-
-std::string LowerLocalHrefPaths(std::string text) {
-  return LowerLocalQuotedValues(std::move(text), kHrefKeyword);
-}
-
-std::string LowerLocalSrcPaths(std::string text) {
-  return LowerLocalQuotedValues(std::move(text), kSrcKeyword);
-}
-
-std::string LowerLocalAddItemPaths(std::string text) {
-  const std::string_view missing =
-      ForEachAddItemArgument(text, [&text](std::size_t from, std::size_t to) {
-        const std::string_view argument = std::string_view(text).substr(from, to - from);
-        if (const auto inside = PlainQuotedString(argument)) {
-          LowerLocalPath(text, from + inside->from, from + inside->to);
-        }
-      });
   text.append(missing);
   return text;
 }
@@ -78,14 +45,9 @@ std::string LowerAddItemArgs(std::string text) {
 }
 
 std::string ApplyPasses(std::string text, PassSelection passes) {
-  const bool all = passes.links == LinkScope::kAll;
-  if (passes.href)
-    text = all ? LowerHrefValues(std::move(text)) : LowerLocalHrefPaths(std::move(text));
-  if (passes.src)
-    text = all ? LowerSrcValues(std::move(text)) : LowerLocalSrcPaths(std::move(text));
-  if (passes.addItem) {
-    text = all ? LowerAddItemArgs(std::move(text)) : LowerLocalAddItemPaths(std::move(text));
-  }
+  if (passes.href) text = LowerHrefValues(std::move(text));
+  if (passes.src) text = LowerSrcValues(std::move(text));
+  if (passes.addItem) text = LowerAddItemArgs(std::move(text));
   return text;
 }
 

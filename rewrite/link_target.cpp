@@ -55,14 +55,6 @@ std::optional<ByteRange> SitePathPart(std::string_view value) {
   return ByteRange{from, from + pathEnd};
 }
 
-std::optional<ByteRange> LocalPathPart(std::string_view value) {
-  if (std::any_of(value.begin(), value.end(),
-                  [](char c) { return c == '\'' || c == '"' || IsServerCodeByte(c); })) {
-    return std::nullopt;
-  }
-  return SitePathPart(value);
-}
-
 std::optional<ByteRange> PlainQuotedString(std::string_view argument) {
   std::size_t from = 0;
   std::size_t to = argument.size();

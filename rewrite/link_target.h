@@ -1,8 +1,7 @@
 #pragma once
 // What part of a link value names a file of the site. The link model resolves
-// this part, and the passes' local mode lowers the same part unless the value
-// looks like script code, so that a site converted that way and a site checked
-// agree on what a path is.
+// this part, and --links=local lowers the same part of a decoded value, so that a
+// site converted that way and a site checked agree on what a path is.
 
 #include <cstddef>
 #include <optional>
@@ -22,12 +21,6 @@ struct ByteRange {
 // or '{' (templates, server code). Server code in the query ("a.asp?id=<%=id%>")
 // leaves the path a path: the browser asks for it whatever the server writes after.
 std::optional<ByteRange> SitePathPart(std::string_view value);
-
-// The part --links=local lowers: SitePathPart, and nullopt too for a value holding
-// a quote of either kind, or '<', '>' or '{' anywhere. The passes find values by
-// keyword, also in script code, where such a "value" is code ('" + host + "x.js'):
-// lowering it breaks the code.
-std::optional<ByteRange> LocalPathPart(std::string_view value);
 
 // The string inside an addItem( argument that is one plain quoted string: blanks
 // around it and one pair of matching quotes removed. nullopt for anything else

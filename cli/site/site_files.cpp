@@ -1,15 +1,13 @@
 #include "cli/site/site_files.h"
 
-#include <algorithm>
-#include <iterator>
 #include <map>
 #include <string_view>
 #include <utility>
 
 #include "cli/interruption.h"
+#include "cli/tool_folders.h"
 #include "files/file_update.h"
 #include "files/temporary_sibling.h"
-#include "files/wildcard.h"
 #include "rewrite/ascii_text.h"
 #include "search/file_search.h"
 
@@ -217,17 +215,6 @@ void Collector::Add(const std::string& path) {
 }
 
 }  // namespace
-
-bool IsToolFolder(const std::string& name) {
-  // FrontPage keeps a copy of every page in _vti_cnf (and more in the other
-  // _vti_ folders), Dreamweaver its notes in _notes, and version control its
-  // own copies: none of them is the site, and links in them would count twice.
-  static constexpr std::string_view kToolFolders[] = {"_vti_*", "_notes", "_derived", "_private",
-                                                      ".git",   ".svn",   ".hg"};
-  return std::any_of(
-      std::begin(kToolFolders), std::end(kToolFolders),
-      [&name](std::string_view mask) { return MatchesMask(name, std::string(mask)); });
-}
 
 std::string SiteFileList::PathOf(const SiteFile& file) const {
   const SiteStart& start = starts[file.start];

@@ -75,10 +75,6 @@ struct SiteSearch {
   std::optional<std::string> root;  // else each folder PATH, or a file PATH's folder
 };
 
-// Whether a folder of this name belongs to an authoring tool or version control
-// and holds copies of the site's pages (_vti_cnf, _notes, .svn ...), not the site.
-bool IsToolFolder(const std::string& name);
-
 // Folders of authoring tools and version control (IsToolFolder) are not entered
 // unless given as a PATH. A folder or root that cannot be searched, and a PATH
 // outside the site root, is a problem of the list. An interruption ends the

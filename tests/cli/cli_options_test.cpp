@@ -35,16 +35,19 @@ std::vector<std::string> Names(const std::string& printed, char separator = '\n'
   return names;
 }
 
-// A site with version-control folders, minified scripts and a folder to exclude.
+// A site with the folders of version control and of authoring tools, minified
+// scripts and a folder to exclude.
 class CliSite : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* folder : {".git/objects", ".svn", ".HG", "js", "old"}) {
+    for (const char* folder : {".git/objects", ".svn", ".HG", "js", "old", "_vti_cnf", "_VTI_PVT",
+                               "_notes", "_derived", "_Private"}) {
       tree_.AddFolder(folder);
     }
     for (const char* name :
          {"index.htm", "menu.js", ".git/config.htm", ".git/objects/x.htm", ".svn/entries.htm",
-          ".HG/store.htm", "js/app.js", "js/app.min.js", "old/page.htm"}) {
+          ".HG/store.htm", "js/app.js", "js/app.min.js", "old/page.htm", "_vti_cnf/cnf.htm",
+          "_VTI_PVT/pvt.htm", "_notes/notes.htm", "_derived/derived.htm", "_Private/private.htm"}) {
       tree_.AddFile(name, kMixedCase);
     }
   }
@@ -52,7 +55,7 @@ class CliSite : public ::testing::Test {
   ScratchSite tree_;
 };
 
-TEST_F(CliSite, MasksExcludesAndVersionControlFoldersChooseTheFiles) {
+TEST_F(CliSite, MasksExcludesAndToolFoldersChooseTheFiles) {
   const struct {
     std::vector<std::string> options;
     std::vector<std::string> names;
@@ -67,6 +70,11 @@ TEST_F(CliSite, MasksExcludesAndVersionControlFoldersChooseTheFiles) {
       {{"--mask=.git*", "--mask=*.htm"}, {"config.htm", "index.htm", "page.htm", "x.htm"}},
       {{"--mask=.svn*", "--mask=*.htm", "--exclude=old"}, {"entries.htm", "index.htm"}},
       {{"--mask=.git*", "--mask=*.htm", "--exclude=.git"}, {"index.htm", "page.htm"}},
+      {{"--mask=_vti_cnf*", "--mask=*.htm"}, {"cnf.htm", "index.htm", "page.htm"}},
+      {{"--mask=_NOTES*", "--mask=_private*", "--mask=*.htm"},
+       {"index.htm", "notes.htm", "page.htm", "private.htm"}},
+      {{"--mask=_vti_*", "--mask=*.htm"}, {"cnf.htm", "index.htm", "page.htm", "pvt.htm"}},
+      {{"--mask=_*", "--mask=*.htm"}, {"index.htm", "page.htm"}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = c.options;
@@ -75,9 +83,11 @@ TEST_F(CliSite, MasksExcludesAndVersionControlFoldersChooseTheFiles) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(Names(run.out), c.names) << ::testing::PrintToString(args);
   }
-  // Named as a path, a version-control folder is searched like any other.
+  // Named as a path, such a folder is searched like any other.
   const CliRun named = RunCli({"-r", "--list", "--mask=*.htm", tree_.Path(".git")});
   EXPECT_EQ(Names(named.out), (std::vector<std::string>{"config.htm", "x.htm"}));
+  const CliRun cnf = RunCli({"-r", "--list", "--mask=*.htm", tree_.Path("_vti_cnf")});
+  EXPECT_EQ(Names(cnf.out), (std::vector<std::string>{"cnf.htm"}));
 }
 
 TEST_F(CliSite, NullEndsEachPrintedPath) {

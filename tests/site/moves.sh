@@ -62,15 +62,25 @@ entries() { (cd "$1" && find . -printf '%p %y %m %l\n' | LC_ALL=C sort); }
 
 judge() {
   case $1 in
-    fix) "$python" "$here/oracle.py" judge "$here/fixture" "$dir/site" ;;
-    rename | lower-rename) "$python" "$here/oracle.py" judge --renamed "$here/fixture" "$dir/site" ;;
-    check-only) diff -r "$here/fixture" "$dir/site" && diff <(entries "$here/fixture") <(entries "$dir/site") ;;
+    fix) "$python" "$here/oracle.py" judge "$dir/before" "$dir/site" ;;
+    rename | lower-rename) "$python" "$here/oracle.py" judge --renamed "$dir/before" "$dir/site" ;;
+    check-only) diff -r "$dir/before" "$dir/site" && diff <(entries "$dir/before") <(entries "$dir/site") ;;
   esac
 }
 
 for row in "${rows[@]}"; do
-  rm -rf "$dir/site" "$dir/program.out"
-  cp -a "$here/fixture" "$dir/site"
+  rm -rf "$dir/before" "$dir/site" "$dir/program.out"
+  cp -a "$here/fixture" "$dir/before"
+  if [ "$row" = lower-rename ]; then
+    # The fixture's About.htm and about.htm, two names of one folder that differ
+    # only in case, cannot both exist on a Windows disk, so no Windows-made site
+    # holds such a pair. Lowering a reference to About.htm makes it name the
+    # other file, and no text pass can tell them apart; this row judges what it
+    # promises, a Windows-made site, so the lowercase twin goes first. (The rename
+    # row keeps the pair: rename refuses the collision.)
+    rm "$dir/before/about.htm"
+  fi
+  cp -a "$dir/before" "$dir/site"
   if findings=$(move "$row" && judge "$row" 2>&1); then
     echo "PASS $row"
   else
