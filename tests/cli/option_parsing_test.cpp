@@ -151,5 +151,33 @@ TEST(OptionParsing, JobsTakeTheRestOfTheirGroup) {
   }
 }
 
+// A long option's value follows its '='; one that takes none refuses it, and a
+// name is matched whole, never by its start.
+TEST(OptionParsing, LongValuesFollowTheirEqualsSign) {
+  const struct {
+    Args args;
+    const char* error;
+  } cases[] = {
+      {{"--jobs", "8", "site"}, "option '--jobs' needs a value: --jobs=..."},
+      {{"--links", "site"}, "option '--links' needs a value: --links=..."},
+      {{"--links=", "site"}, "--links: use --links=all or --links=local"},
+      {{"--linksx", "site"}, "unknown option '--linksx'"},
+      {{"--diff=yes", "site"}, "unknown option '--diff=yes'"},
+      {{"--colorx", "site"}, "unknown option '--colorx'"},
+      {{"--backup=", "site"},
+       "--backup: the suffix must be a non-empty name ending, such as .orig"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseCommandLine(c.args).error, c.error) << ::testing::PrintToString(c.args);
+  }
+  const ParsedCommandLine parsed =
+      ParseCommandLine({"--color", "--backup", "--passes=src", "-r", "site"});
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  EXPECT_EQ(parsed.options->colour, ColourChoice::kAlways);
+  EXPECT_EQ(parsed.options->backupSuffix, std::optional<std::string>(".orig"));
+  EXPECT_FALSE(parsed.options->passes.href);
+  EXPECT_TRUE(parsed.options->passes.src);
+}
+
 }  // namespace
 }  // namespace quellor::testing
