@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "cli/check_options.h"
+#include "cli/check/check_options.h"
 #include "cli/common_options.h"
-#include "cli/options.h"
-#include "cli/rename_options.h"
+#include "cli/convert/conversion_options.h"
+#include "cli/rename/rename_options.h"
 #include "files/folder.h"
 #include "rewrite/ascii_text.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/check_options.h"
-#include "cli/options.h"
-#include "cli/rename_options.h"
+#include "cli/check/check_options.h"
+#include "cli/convert/conversion_options.h"
+#include "cli/rename/rename_options.h"
 
 namespace quellor::testing {
 namespace {
