@@ -26,6 +26,37 @@ constexpr unsigned long kMaxJobs = 256;
 
 using Value = std::optional<std::string_view>;
 
+// Where each options struct is in the target: a row's setter is only called
+// for a command whose struct is there.
+template <typename Options>
+Options& In(const OptionTarget& target);
+template <>
+CommonOptions& In(const OptionTarget& target) {
+  return target.common;
+}
+template <>
+CliOptions& In(const OptionTarget& target) {
+  return *target.convert;
+}
+template <>
+CheckOptions& In(const OptionTarget& target) {
+  return *target.check;
+}
+
+template <typename Member>
+struct MemberOf;
+template <typename Options, typename Field>
+struct MemberOf<Field Options::*> {
+  using Owner = Options;
+};
+
+// The setter of an option that only switches field on.
+template <auto field>
+bool SwitchOn(const OptionTarget& target, Value, std::string&) {
+  In<typename MemberOf<decltype(field)>::Owner>(target).*field = true;
+  return true;
+}
+
 // Sets passes from "href,src,additem" (any subset, any order).
 bool SetPasses(const OptionTarget& target, Value value, std::string& error) {
   PassSelection& passes = target.convert->passes;
@@ -65,28 +96,8 @@ bool SetLinks(const OptionTarget& target, Value value, std::string& error) {
   return true;
 }
 
-bool SetDryRun(const OptionTarget& target, Value, std::string&) {
-  target.common.dryRun = true;
-  return true;
-}
-
-bool SetRecursive(const OptionTarget& target, Value, std::string&) {
-  target.common.recursive = true;
-  return true;
-}
-
-bool SetHelp(const OptionTarget& target, Value, std::string&) {
-  target.common.help = true;
-  return true;
-}
-
 bool AddMask(const OptionTarget& target, Value value, std::string&) {
   target.common.masks.emplace_back(*value);
-  return true;
-}
-
-bool SetDiff(const OptionTarget& target, Value, std::string&) {
-  target.convert->diff = true;
   return true;
 }
 
@@ -140,32 +151,6 @@ bool AddExclude(const OptionTarget& target, Value value, std::string&) {
   return true;
 }
 
-// Both commands that take -L keep it in a field of their own.
-bool SetFollow(const OptionTarget& target, Value, std::string&) {
-  (target.convert ? target.convert->followLinks : target.check->followLinks) = true;
-  return true;
-}
-
-bool SetList(const OptionTarget& target, Value, std::string&) {
-  target.convert->list = true;
-  return true;
-}
-
-bool SetNull(const OptionTarget& target, Value, std::string&) {
-  target.convert->nullSeparated = true;
-  return true;
-}
-
-bool SetCleanTemporaries(const OptionTarget& target, Value, std::string&) {
-  target.convert->cleanTemporaries = true;
-  return true;
-}
-
-bool SetVersion(const OptionTarget& target, Value, std::string&) {
-  target.convert->version = true;
-  return true;
-}
-
 bool SetRoot(const OptionTarget& target, Value value, std::string& error) {
   target.check->root = std::string(*value);
   if (value->empty()) {
@@ -181,11 +166,6 @@ bool SetFormat(const OptionTarget& target, Value value, std::string& error) {
     return false;
   }
   target.check->json = *value == "json";
-  return true;
-}
-
-bool SetFix(const OptionTarget& target, Value, std::string&) {
-  target.check->fix = true;
   return true;
 }
 
@@ -248,11 +228,11 @@ const std::vector<CliOption>& CliOptionTable() {
        "byte keep their bytes; nothing is added",
        SetLinks},
       {"--dry-run", 'n', V::kNone, "", kConvert, "print the paths that would change; write nothing",
-       SetDryRun},
+       SwitchOn<&CommonOptions::dryRun>},
       {"--diff", '\0', V::kNone, "", kConvert,
        "print what would change as a unified diff (for patch -p1\n"
        "or git apply); write nothing",
-       SetDiff},
+       SwitchOn<&CliOptions::diff>},
       {"--color", '\0', V::kOptional, "WHEN", kConvert,
        "colour the diff: auto (on a terminal, unless NO_COLOR is\n"
        "set), always, never (default: auto)",
@@ -280,22 +260,22 @@ const std::vector<CliOption>& CliOptionTable() {
        "_vti_*, _notes, _derived, _private) are not entered unless\n"
        "given as PATH or matched by a mask that starts with their\n"
        "name (.git*, _vti_*)",
-       SetRecursive},
+       SwitchOn<&CommonOptions::recursive>},
       {"--follow", 'L', V::kNone, "", kConvert,
        "follow symbolic links met in the search (each folder is\n"
        "still entered once); by default they are passed over",
-       SetFollow},
+       SwitchOn<&CliOptions::followLinks>},
       {"--list", '\0', V::kNone, "", kConvert,
-       "print the files that would be converted; convert nothing", SetList},
+       "print the files that would be converted; convert nothing", SwitchOn<&CliOptions::list>},
       {"--null", '0', V::kNone, "", kConvert,
        "end each path printed by --list or --dry-run with a NUL\n"
        "byte instead of a newline",
-       SetNull},
+       SwitchOn<&CliOptions::nullSeparated>},
       {"--clean-temporaries", '\0', V::kNone, "", kConvert,
        "remove the temporary files that runs killed outright\n"
        "left in the folders searched, when they are surely ours\n"
        "(without it, each is only named)",
-       SetCleanTemporaries},
+       SwitchOn<&CliOptions::cleanTemporaries>},
 
       // check's, in its help's order.
       {"--mask", '\0', V::kRequired, "MASK", kCheck,
@@ -304,11 +284,11 @@ const std::vector<CliOption>& CliOptionTable() {
        "empty mask takes every file",
        AddMask},
       {"--recursive", 'r', V::kNone, "", kCheck, "search folders with all of their subfolders",
-       SetRecursive},
+       SwitchOn<&CommonOptions::recursive>},
       {"--follow", 'L', V::kNone, "", kCheck,
        "follow symbolic links: in the search, and where links\n"
        "lead into a linked folder",
-       SetFollow},
+       SwitchOn<&CheckOptions::followLinks>},
       {"--root", '\0', V::kRequired, "DIR", kCheck,
        "the site root for paths starting with /; every PATH must\n"
        "lie inside it",
@@ -330,8 +310,9 @@ const std::vector<CliOption>& CliOptionTable() {
        "entity or escape stays one), with the same safe writes as\n"
        "the conversion; nothing else in the file changes. Files\n"
        "behind a symbolic link (under -L) are checked, not fixed",
-       SetFix},
-      {"--dry-run", 'n', V::kNone, "", kCheck, "with --fix: report, change nothing", SetDryRun},
+       SwitchOn<&CheckOptions::fix>},
+      {"--dry-run", 'n', V::kNone, "", kCheck, "with --fix: report, change nothing",
+       SwitchOn<&CommonOptions::dryRun>},
 
       // rename's, in its help's order.
       {"--mask", '\0', V::kRequired, "MASK", kRename,
@@ -342,11 +323,11 @@ const std::vector<CliOption>& CliOptionTable() {
        "the masks",
        AddMask},
       {"--recursive", 'r', V::kNone, "", kRename, "every entry at any depth, not just FOLDER's own",
-       SetRecursive},
+       SwitchOn<&CommonOptions::recursive>},
       {"--dry-run", 'n', V::kNone, "", kRename,
        "print the plan, one 'OLD -> NEW' line per entry; rename\n"
        "nothing, change no file",
-       SetDryRun},
+       SwitchOn<&CommonOptions::dryRun>},
       {"--redirects", '\0', V::kRequired, "FORMAT", kRename,
        "permanent-redirect rules from every URL the run changed\n"
        "(renamed files and folders, and everything inside a\n"
@@ -363,8 +344,10 @@ const std::vector<CliOption>& CliOptionTable() {
        "the URL path the site is served under (default /)", SetUrlBase},
 
       // Last in every help.
-      {"--help", 'h', V::kNone, "", kEveryCommand, "print this help", SetHelp},
-      {"--version", '\0', V::kNone, "", kConvert, "print the version", SetVersion},
+      {"--help", 'h', V::kNone, "", kEveryCommand, "print this help",
+       SwitchOn<&CommonOptions::help>},
+      {"--version", '\0', V::kNone, "", kConvert, "print the version",
+       SwitchOn<&CliOptions::version>},
       {"--", '\0', V::kNone, "", kConvert | kCheck,
        "end of options: every later argument is a PATH", nullptr},
       {"--", '\0', V::kNone, "", kRename, "end of options: every later argument is a FOLDER",
