@@ -9,20 +9,16 @@
 namespace quellor {
 namespace {
 
-bool Takes(const CliOption& option, Command command) {
-  return (option.commands & Commands(command)) != 0;
-}
-
 const CliOption* FindLong(std::string_view name, Command command) {
   for (const CliOption& option : CliOptionTable()) {
-    if (option.name == name && Takes(option, command)) return &option;
+    if (option.name == name && option.TakenBy(command)) return &option;
   }
   return nullptr;
 }
 
 const CliOption* FindShort(char flag, Command command) {
   for (const CliOption& option : CliOptionTable()) {
-    if (flag != '\0' && option.flag == flag && Takes(option, command)) return &option;
+    if (option.flag == flag && option.TakenBy(command)) return &option;
   }
   return nullptr;
 }

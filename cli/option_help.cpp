@@ -6,10 +6,6 @@
 namespace quellor {
 namespace {
 
-bool Takes(const CliOption& option, Command command) {
-  return (option.commands & Commands(command)) != 0;
-}
-
 // Where each command's help texts start; a name too long for it has its text
 // two spaces after it in the conversion's help and on the next line in the
 // others', as they have always been printed.
@@ -41,7 +37,7 @@ std::string OptionsHelp(Command command) {
   const std::string indent(layout.textColumn, ' ');
   std::string help;
   for (const CliOption& option : CliOptionTable()) {
-    if (!Takes(option, command)) continue;
+    if (!option.TakenBy(command)) continue;
     std::string row = "  " + NameOf(option);
     if (row.size() < layout.textColumn) {
       row.resize(layout.textColumn, ' ');
@@ -71,7 +67,7 @@ std::string CompletionWords(Command command) {
     longNames.push_back(std::move(word));
   };
   for (const CliOption& option : CliOptionTable()) {
-    if (!Takes(option, command) || option.name == "--") continue;
+    if (!option.TakenBy(command) || option.name == "--") continue;
     const std::string name(option.name);
     if (option.value != OptionValue::kRequired) addLong(name);
     if (option.value != OptionValue::kNone) addLong(name + "=");

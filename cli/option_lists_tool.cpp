@@ -33,7 +33,7 @@ constexpr struct {
 void PrintTable() {
   for (const auto& command : kCommands) {
     for (const quellor::CliOption& option : quellor::CliOptionTable()) {
-      if ((option.commands & quellor::Commands(command.command)) == 0) continue;
+      if (!option.TakenBy(command.command)) continue;
       const char* value = option.value == quellor::OptionValue::kNone       ? "none"
                           : option.value == quellor::OptionValue::kRequired ? "required"
                                                                             : "optional";

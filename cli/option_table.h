@@ -54,6 +54,8 @@ struct CliOption {
   CommandSet commands;
   std::string_view help;  // the help's lines after the name, '\n' between
   OptionSetter set;       // nullptr for "--", which the reader handles
+
+  bool TakenBy(Command command) const { return (commands & Commands(command)) != 0; }
 };
 
 // In the order each command's --help lists them.
