@@ -2,8 +2,8 @@
 """The man page and the bash completion against the option table.
 
 Every option of the table must appear in the man page where its command is
-described, with its value name, and the page may name no option the table
-lacks. The completion, sourced into a real bash, must offer each command
+described, with its value name; the page may name no option the table lacks,
+nor, where a command is described, an option of another command. The completion, sourced into a real bash, must offer each command
 exactly the table's options.
 Usage: option_docs.py OPTION_LISTS_TOOL MAN_PAGE COMPLETION
 """
@@ -39,15 +39,21 @@ sections = {}
 for match in re.finditer(r'^\.SH "?([^"\n]+)"?\n(.*?)(?=^\.SH |\Z)', page, re.M | re.S):
     sections[match.group(1)] = match.group(2)
 synopsis = sections["SYNOPSIS"].split(".br")
-# Where each command is described: the conversion in OPTIONS, check and rename in
-# their synopsis line and their section.
-regions = {
-    "convert": roff_to_text(sections["OPTIONS"]),
-    "check": roff_to_text(next(s for s in synopsis if "quellor-cli check" in s) +
-                          sections["CHECK AND RENAME"]),
-    "rename": roff_to_text(next(s for s in synopsis if "quellor-cli rename" in s) +
-                           sections["CHECK AND RENAME"]),
-}
+# Where each command is described: the conversion in OPTIONS; check and rename in
+# their synopsis line and their paragraphs of CHECK AND RENAME, a paragraph that
+# names neither being said of both.
+paragraphs = {"check": [], "rename": []}
+speaker = None
+for paragraph in sections["CHECK AND RENAME"].split(".PP"):
+    named_command = re.search(r"quellor-cli (check|rename)", paragraph)
+    speaker = named_command.group(1) if named_command else None
+    for command in paragraphs:
+        if speaker in (None, command):
+            paragraphs[command].append(paragraph)
+regions = {"convert": roff_to_text(sections["OPTIONS"])}
+for command in paragraphs:
+    regions[command] = roff_to_text(next(s for s in synopsis if "quellor-cli " + command in s) +
+                                    "\n".join(paragraphs[command]))
 
 
 def named(text, spelling):
@@ -65,16 +71,30 @@ for row in table:
     if not any(named(region, spelling) for spelling in shown):
         failures.append(f"man page, {row['command']}: none of {shown}")
 
-# Every option the page names; after a pipe into another program, that
-# program's options follow (| xargs -0 ls -l).
-known = {row["name"] for row in table} | {row["flag"] for row in table if row["flag"]}
-for line in roff_to_text(page).splitlines():
-    if line.startswith(".\\\""):
-        continue
-    line = re.split(r" \| (?!-)", line)[0]
-    for option in re.findall(r"(?<![\w-])(--[a-z][a-z0-9-]*|-[A-Za-z0-9])(?![\w-])", line):
-        if option not in known:
-            failures.append(f"man page names {option}, which no command takes: {line.strip()}")
+
+
+def options_named(text):
+    """(option, line) for each option spelled in text; after a pipe into another
+    program, that program's options follow (| xargs -0 ls -l)."""
+    for line in text.splitlines():
+        line = re.split(r" \| (?!-)", line)[0]
+        for option in re.findall(r"(?<![\w-])(--[a-z][a-z0-9-]*|-[A-Za-z0-9])(?![\w-])", line):
+            yield option, line.strip()
+
+
+def spellings(rows):
+    return {row["name"] for row in rows} | {row["flag"] for row in rows if row["flag"]}
+
+
+# The page names no option the table lacks, nor one of another command where
+# a command is described.
+for option, line in options_named(roff_to_text(page)):
+    if option not in spellings(table):
+        failures.append(f"man page names {option}, which no command takes: {line}")
+for command, region in regions.items():
+    for option, line in options_named(region):
+        if option not in spellings([row for row in table if row["command"] == command]):
+            failures.append(f"man page, {command}: names {option}, which it does not take: {line}")
 
 # The completion as bash runs it.
 for command, words in (("convert", []), ("check", ["check"]), ("rename", ["rename"])):
