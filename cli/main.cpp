@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/check_command.h"
-#include "cli/conversion.h"
-#include "cli/options.h"
+#include "cli/check/check_command.h"
+#include "cli/convert/conversion.h"
+#include "cli/convert/conversion_options.h"
 #include "cli/process_setup.h"
-#include "cli/rename_command.h"
+#include "cli/rename/rename_command.h"
 #include "cli/version.h"
 
 namespace {

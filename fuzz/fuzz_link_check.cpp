@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/link_lowering.h"
+#include "cli/convert/link_lowering.h"
 #include "links/link_check.h"
 #include "links/link_fix.h"
 #include "links/reference_scan.h"

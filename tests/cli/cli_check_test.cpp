@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/json_text.h"
+#include "cli/check/json_text.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/cli/scratch_site.h"
 

@@ -1,7 +1,7 @@
 // --links=local: the path part of the references the passes are named after is
 // lowered, in the value's own form; not a byte outside them changes.
 
-#include "cli/link_lowering.h"
+#include "cli/convert/link_lowering.h"
 
 #include <gtest/gtest.h>
 

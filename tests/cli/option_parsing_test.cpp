@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/check_options.h"
-#include "cli/options.h"
-#include "cli/rename_options.h"
+#include "cli/check/check_options.h"
+#include "cli/convert/conversion_options.h"
+#include "cli/rename/rename_options.h"
 
 namespace quellor::testing {
 namespace {
@@ -149,6 +149,34 @@ TEST(OptionParsing, JobsTakeTheRestOfTheirGroup) {
       EXPECT_TRUE(parsed.options->recursive);
     }
   }
+}
+
+// A long option's value follows its '='; one that takes none refuses it, and a
+// name is matched whole, never by its start.
+TEST(OptionParsing, LongValuesFollowTheirEqualsSign) {
+  const struct {
+    Args args;
+    const char* error;
+  } cases[] = {
+      {{"--jobs", "8", "site"}, "option '--jobs' needs a value: --jobs=..."},
+      {{"--links", "site"}, "option '--links' needs a value: --links=..."},
+      {{"--links=", "site"}, "--links: use --links=all or --links=local"},
+      {{"--linksx", "site"}, "unknown option '--linksx'"},
+      {{"--diff=yes", "site"}, "unknown option '--diff=yes'"},
+      {{"--colorx", "site"}, "unknown option '--colorx'"},
+      {{"--backup=", "site"},
+       "--backup: the suffix must be a non-empty name ending, such as .orig"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseCommandLine(c.args).error, c.error) << ::testing::PrintToString(c.args);
+  }
+  const ParsedCommandLine parsed =
+      ParseCommandLine({"--color", "--backup", "--passes=src", "-r", "site"});
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  EXPECT_EQ(parsed.options->colour, ColourChoice::kAlways);
+  EXPECT_EQ(parsed.options->backupSuffix, std::optional<std::string>(".orig"));
+  EXPECT_FALSE(parsed.options->passes.href);
+  EXPECT_TRUE(parsed.options->passes.src);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/redirect_rules.h"
+#include "cli/rename/redirect_rules.h"
 
 namespace quellor {
 namespace {
