@@ -13,7 +13,7 @@
 namespace quellor {
 namespace {
 
-// Measured with scripts/bench on 20,000 small pages (see the README): workers
+// Measured with scripts/bench on 20,000 small pages (docs/performance.md): workers
 // mostly wait for the shared flush of their file system, and the more of them
 // wait for one, the fewer flushes the disk makes; on 2 processors 8 took twice
 // as long as 128, and 256 was only a little faster. The cap is the most -j

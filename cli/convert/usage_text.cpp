@@ -1,5 +1,5 @@
 // The conversion's help: prose around the option list the option table makes.
-// The man page (quellor-cli.1) and the README say the same in more words.
+// The man page (quellor-cli.1) says the same in more words.
 
 #include <string>
 
