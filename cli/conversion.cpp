@@ -26,6 +26,7 @@
 #include "cli/standard_streams.h"
 #include "cli/unified_diff.h"
 #include "files/file_update.h"
+#include "files/paths.h"
 
 namespace quellor {
 namespace {
@@ -50,28 +51,6 @@ bool FlushPrintedOutput(ConversionReport& report) {
   report.PrintOutput({});
   if (const int error = report.StandardOutputError()) SayOutputFailed(error);
   return !report.OutputLost();
-}
-
-// A diff names files relative to where patch -p1 runs: a Windows drive, leading
-// separators and "./" go, and Windows' separators become the '/' that patch expects.
-std::string DiffPath(std::string path) {
-  std::size_t skip = 0;
-  if (kPathSeparator == '\\') {
-    std::replace(path.begin(), path.end(), '\\', '/');
-    const bool drive = path.size() >= 2 && path[1] == ':' &&
-                       ((path[0] >= 'a' && path[0] <= 'z') || (path[0] >= 'A' && path[0] <= 'Z'));
-    skip = drive ? 2 : 0;
-  }
-  while (skip < path.size()) {
-    if (path[skip] == '/') {
-      ++skip;
-    } else if (path.compare(skip, 2, "./") == 0) {
-      skip += 2;
-    } else {
-      break;
-    }
-  }
-  return path.substr(skip);
 }
 
 // The words for a folder that cannot be opened again for its file.
@@ -125,8 +104,7 @@ void ConvertFile(const FileToConvert& file, const CliOptions& options, UpdateMod
       break;
     case UpdateStatus::kFailed:
       if (outcome.backupFailed) {
-        report.Fail(path,
-                    BackupFailureText(folder->path() + update.backupName, outcome.failure));
+        report.Fail(path, BackupFailureText(folder->path() + update.backupName, outcome.failure));
       } else if (!outcome.keptName.empty()) {
         report.Fail(path, DescribeFailure(outcome.failure) + "; the other version is kept as " +
                               folder->path() + outcome.keptName);

@@ -21,14 +21,9 @@
 #include <string>
 
 #include "files/file_failure.h"
+#include "files/paths.h"
 
 namespace quellor {
-
-#ifdef _WIN32
-inline constexpr char kPathSeparator = '\\';
-#else
-inline constexpr char kPathSeparator = '/';
-#endif
 
 // Identity of a folder on its volume, the same however it is reached.
 struct FolderIdentity {

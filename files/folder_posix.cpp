@@ -27,7 +27,7 @@ using DirHandle = std::unique_ptr<DIR, DirCloser>;
 FolderOpening Opened(std::string path, UniqueFd fd) {
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return {nullptr, FailureFromErrno(errno)};
-  if (!path.empty() && path.back() != kPathSeparator) path += kPathSeparator;
+  path = WithTrailingSeparator(std::move(path));
   const FolderIdentity identity{static_cast<unsigned long long>(info.st_dev),
                                 static_cast<unsigned long long>(info.st_ino)};
   return {std::make_shared<const Folder>(std::move(path), fd.Release(), identity), {}};
