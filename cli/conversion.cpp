@@ -41,7 +41,7 @@ std::string PrintedPath(const std::string& path, const CliOptions& options) {
 
 void SayOutputFailed(int error) {
   std::fprintf(stderr, "quellor-cli: cannot write standard output (%s)\n",
-               SystemErrorText(error).c_str());
+               CRuntimeErrorText(error).c_str());
 }
 
 // Printed paths and diffs are the whole answer of --list, --dry-run and --diff,

@@ -556,7 +556,7 @@ int RunRenameCommand(const std::vector<std::string>& args) {
       ReportProblem(*options.redirectsFile,
                     error == EEXIST
                         ? std::string("exists already: the redirects never replace a file")
-                        : std::string("cannot be made: ") + std::strerror(error));
+                        : "cannot be made: " + CRuntimeErrorText(error));
       std::fprintf(stderr, "quellor-cli: nothing renamed: the redirects have nowhere to go\n");
       return error == EEXIST ? 2 : 1;
     }
