@@ -22,6 +22,7 @@
 
 #include "files/file_failure.h"
 #include "files/paths.h"
+#include "platform/unique_resource.h"
 
 namespace quellor {
 
@@ -40,23 +41,30 @@ struct FolderIdentity {
 // A file descriptor on POSIX, a HANDLE's value on Windows.
 using NativeHandle = std::intptr_t;
 
+// How a Folder's handle is closed: each backend says (folder_<system>.cpp).
+struct FolderHandleTraits {
+  using Handle = NativeHandle;
+  static Handle Invalid() { return -1; }
+  static bool IsValid(Handle handle);
+  static bool Close(Handle handle);
+};
+
 class Folder {
  public:
   Folder(std::string path, NativeHandle handle, FolderIdentity identity)
       : path_(std::move(path)), handle_(handle), identity_(identity) {}
   Folder(const Folder&) = delete;
   Folder& operator=(const Folder&) = delete;
-  ~Folder();
 
   // The path it was reached by, ending in a separator: for messages, and for
   // backends whose calls take paths.
   const std::string& path() const { return path_; }
-  NativeHandle handle() const { return handle_; }
+  NativeHandle handle() const { return handle_.get(); }
   const FolderIdentity& identity() const { return identity_; }
 
  private:
   std::string path_;
-  NativeHandle handle_;
+  UniqueResource<FolderHandleTraits> handle_;
   FolderIdentity identity_;
 };
 

@@ -75,7 +75,13 @@ EntryKind KindOf(DWORD attributes) {
 
 }  // namespace
 
-Folder::~Folder() { ::CloseHandle(HandleOf(*this)); }
+bool FolderHandleTraits::IsValid(Handle handle) {
+  return KernelHandleTraits::IsValid(reinterpret_cast<HANDLE>(handle));
+}
+
+bool FolderHandleTraits::Close(Handle handle) {
+  return KernelHandleTraits::Close(reinterpret_cast<HANDLE>(handle));
+}
 
 FolderOpening OpenFolder(const std::string& path) {
   UniqueHandle handle;
