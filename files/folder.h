@@ -11,9 +11,9 @@
 // - ListFolder gives each entry once with its kind, never ".", "..", nor the
 //   temporary files our own writes create (see temporary_sibling.h), and reports
 //   a listing that fails part way as a failure, not as a short list.
-// - Renaming relative to a folder without replacing anything is the caller's
-//   own call on handle() (POSIX: renameat2(..., RENAME_NOREPLACE); Windows:
-//   MoveFileEx without MOVEFILE_REPLACE_EXISTING on path() + name).
+// - Renames relative to a folder, which never replace a taken name, are
+//   rename_entry.h's (the rename mode) and file_update.h's (the temporary file
+//   of an update taking the file's place).
 
 #include <cstdint>
 #include <functional>
