@@ -25,10 +25,7 @@ struct FdTraits {
 using UniqueFd = UniqueResource<FdTraits>;
 
 // A folder's listing (fdopendir's stream, with the descriptor it took over).
-struct DirTraits {
-  using Handle = DIR*;
-  static DIR* Invalid() { return nullptr; }
-  static bool IsValid(DIR* dir) { return dir != nullptr; }
+struct DirTraits : NullMeansEmpty<DIR*> {
   static bool Close(DIR* dir) { return ::closedir(dir) == 0; }
 };
 using UniqueDir = UniqueResource<DirTraits>;

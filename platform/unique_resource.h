@@ -51,4 +51,13 @@ class UniqueResource {
   Handle handle_ = Traits::Invalid();
 };
 
+// The first half of the traits of a kind whose handles are pointers, null when
+// none is held; the kind adds its Close.
+template <typename Pointer>
+struct NullMeansEmpty {
+  using Handle = Pointer;
+  static Handle Invalid() { return nullptr; }
+  static bool IsValid(Handle handle) { return handle != nullptr; }
+};
+
 }  // namespace quellor

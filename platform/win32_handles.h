@@ -24,19 +24,13 @@ using UniqueHandle = UniqueResource<KernelHandleTraits>;
 
 // A menu that no window owns (a context menu): DestroyMenu on release. A menu
 // attached to a window with SetMenu is destroyed with the window instead.
-struct MenuTraits {
-  using Handle = HMENU;
-  static Handle Invalid() { return nullptr; }
-  static bool IsValid(Handle menu) { return menu != nullptr; }
+struct MenuTraits : NullMeansEmpty<HMENU> {
   static bool Close(Handle menu) { return DestroyMenu(menu) != FALSE; }
 };
 using UniqueMenu = UniqueResource<MenuTraits>;
 
 // An item identifier list the shell allocated: CoTaskMemFree on release.
-struct IdListTraits {
-  using Handle = PIDLIST_ABSOLUTE;
-  static Handle Invalid() { return nullptr; }
-  static bool IsValid(Handle list) { return list != nullptr; }
+struct IdListTraits : NullMeansEmpty<PIDLIST_ABSOLUTE> {
   static bool Close(Handle list) {
     CoTaskMemFree(list);
     return true;
@@ -45,10 +39,7 @@ struct IdListTraits {
 using UniqueIdList = UniqueResource<IdListTraits>;
 
 // The screen's device context, for measuring text: ReleaseDC on release.
-struct ScreenDcTraits {
-  using Handle = HDC;
-  static Handle Invalid() { return nullptr; }
-  static bool IsValid(Handle dc) { return dc != nullptr; }
+struct ScreenDcTraits : NullMeansEmpty<HDC> {
   static bool Close(Handle dc) { return ReleaseDC(nullptr, dc) != 0; }
 };
 using ScreenDc = UniqueResource<ScreenDcTraits>;
