@@ -39,10 +39,16 @@ std::string PrintedPath(const std::string& path, const CliOptions& options) {
   return path + (options.nullSeparated ? '\0' : '\n');
 }
 
-void SayOutputFailed(int error) {
-  std::fprintf(stderr, "quellor-cli: cannot write standard output (%s)\n",
-               CRuntimeErrorText(error).c_str());
+// "cannot read standard input (Is a directory)": error is the stream's errno.
+void SayStreamFailed(const char* what, int error) {
+  if (error == 0) {
+    std::fprintf(stderr, "quellor-cli: cannot %s\n", what);
+  } else {
+    std::fprintf(stderr, "quellor-cli: cannot %s (%s)\n", what, CRuntimeErrorText(error).c_str());
+  }
 }
+
+void SayOutputFailed(int error) { SayStreamFailed("write standard output", error); }
 
 // Printed paths and diffs are the whole answer of --list, --dry-run and --diff,
 // and the error lines the rest of it: output that did not arrive is a failure of
@@ -199,9 +205,10 @@ void ConvertFiles(const std::vector<FileToConvert>& files, const CliOptions& opt
 }  // namespace
 
 int FilterStandardInput(PassSelection passes, LinkScope links, bool dryRun) {
+  errno = 0;
   std::optional<std::string> text = ReadStandardInput();
   if (!text) {
-    std::fputs("quellor-cli: cannot read standard input\n", stderr);
+    SayStreamFailed("read standard input", errno);
     return 1;
   }
   if (dryRun) {
@@ -213,8 +220,10 @@ int FilterStandardInput(PassSelection passes, LinkScope links, bool dryRun) {
     SayOutputFailed(errno);
     return 1;
   }
-  if (!WriteStandardOutput(LowerLinks(std::move(*text), "", passes, links))) {
-    std::fputs("quellor-cli: cannot write standard output\n", stderr);
+  std::string converted = LowerLinks(std::move(*text), "", passes, links);
+  errno = 0;
+  if (!WriteStandardOutput(converted)) {
+    SayOutputFailed(errno);
     return 1;
   }
   return 0;

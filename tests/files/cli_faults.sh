@@ -273,6 +273,15 @@ for option in --list --dry-run; do
   check "$option fails when its output cannot be written" status_is 1
   check "$option says why" said "cannot write standard output (No space left on device)"
 done
+# The filter names the reason too, for its input and for its output.
+printf '%s' "$mixed" | "$cli" - >/dev/full 2>"$work/err"
+status=$?
+check "the filter into a full disk fails" status_is 1
+check "... and says why" said "cannot write standard output (No space left on device)$"
+"$cli" - <"$work/site" >/dev/null 2>"$work/err"
+status=$?
+check "the filter reading a folder fails" status_is 1
+check "... and says why" said "cannot read standard input (Is a directory)$"
 
 # --- One file's failure is its own --------------------------------------------
 # The text is held once plus what the passes add: a big file converts within a
