@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace quellor {
 namespace {
 
 constexpr PathRules kPosix = PathRules::kPosix;
 constexpr PathRules kWindows = PathRules::kWindows;
+
+// What a failing row shows: which rules, which path.
+std::string Row(PathRules rules, const char* path) {
+  return std::string(rules == kPosix ? "POSIX \"" : "Windows \"") + path + "\"";
+}
 
 TEST(Paths, FolderAndNameSplitAtTheLastSeparator) {
   const struct {
@@ -36,7 +43,7 @@ TEST(Paths, FolderAndNameSplitAtTheLastSeparator) {
       {kWindows, "page.htm", "", "page.htm"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.rules == kPosix ? "POSIX " : "Windows ") + "\"" + c.path + "\"");
+    SCOPED_TRACE(Row(c.rules, c.path));
     EXPECT_EQ(FolderOfPath(c.path, c.rules), c.folder);
     EXPECT_EQ(NameOfPath(c.path, c.rules), c.name);
     EXPECT_EQ(NamesAFile(c.path, c.rules), *c.name != '\0');
@@ -79,7 +86,7 @@ TEST(Paths, TrailingSeparatorsTakenAwayAndAdded) {
       {kWindows, "\\\\server\\share\\", "\\\\server\\share", "\\\\server\\share\\"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.rules == kPosix ? "POSIX " : "Windows ") + "\"" + c.path + "\"");
+    SCOPED_TRACE(Row(c.rules, c.path));
     EXPECT_EQ(WithoutTrailingSeparators(c.path, c.rules), c.without);
     EXPECT_EQ(WithTrailingSeparator(c.path, c.rules), c.with);
   }
@@ -105,7 +112,7 @@ TEST(Paths, DiffPathIsRelativeWithForwardSlashes) {
       {kWindows, "1:\\page.htm", "1:/page.htm"},  // not a drive
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.rules == kPosix ? "POSIX " : "Windows ") + "\"" + c.path + "\"");
+    SCOPED_TRACE(Row(c.rules, c.path));
     EXPECT_EQ(DiffPath(c.path, c.rules), c.diffPath);
   }
 }
