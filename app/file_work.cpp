@@ -1,7 +1,7 @@
 #include "app/file_work.h"
 
 #include "files/file_update.h"
-#include "files/temporary_sibling.h"
+#include "files/paths.h"
 #include "files/whole_file.h"
 
 namespace quellor {

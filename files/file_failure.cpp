@@ -1,5 +1,7 @@
 #include "files/file_failure.h"
 
+#include <cstring>
+
 namespace quellor {
 namespace {
 
@@ -61,6 +63,14 @@ std::string DescribeFailure(const FileFailure& failure) {
   std::string text = ProblemText(failure.problem);
   if (failure.systemError != 0) text += " (" + SystemErrorText(failure.systemError) + ")";
   return text;
+}
+
+std::string CRuntimeErrorText(int error) {
+#ifdef _WIN32
+  return std::strerror(error);
+#else
+  return SystemErrorText(error);
+#endif
 }
 
 }  // namespace quellor

@@ -45,4 +45,8 @@ std::string DescribeFailure(const FileFailure& failure);
 // The system's own words for an error code (backend-specific).
 std::string SystemErrorText(int systemError);
 
+// The C library's words for an errno value (the standard streams, a file opened by
+// name). On Windows its numbers are not the system's codes SystemErrorText takes.
+std::string CRuntimeErrorText(int error);
+
 }  // namespace quellor

@@ -11,9 +11,9 @@
 // - ListFolder gives each entry once with its kind, never ".", "..", nor the
 //   temporary files our own writes create (see temporary_sibling.h), and reports
 //   a listing that fails part way as a failure, not as a short list.
-// - Renaming relative to a folder without replacing anything is the caller's
-//   own call on handle() (POSIX: renameat2(..., RENAME_NOREPLACE); Windows:
-//   MoveFileEx without MOVEFILE_REPLACE_EXISTING on path() + name).
+// - Renames relative to a folder, which never replace a taken name, are
+//   rename_entry.h's (the rename mode) and file_update.h's (the temporary file
+//   of an update taking the file's place).
 
 #include <cstdint>
 #include <functional>
@@ -21,14 +21,10 @@
 #include <string>
 
 #include "files/file_failure.h"
+#include "files/paths.h"
+#include "platform/unique_resource.h"
 
 namespace quellor {
-
-#ifdef _WIN32
-inline constexpr char kPathSeparator = '\\';
-#else
-inline constexpr char kPathSeparator = '/';
-#endif
 
 // Identity of a folder on its volume, the same however it is reached.
 struct FolderIdentity {
@@ -45,23 +41,30 @@ struct FolderIdentity {
 // A file descriptor on POSIX, a HANDLE's value on Windows.
 using NativeHandle = std::intptr_t;
 
+// How a Folder's handle is closed: each backend says (folder_<system>.cpp).
+struct FolderHandleTraits {
+  using Handle = NativeHandle;
+  static Handle Invalid() { return -1; }
+  static bool IsValid(Handle handle);
+  static bool Close(Handle handle);
+};
+
 class Folder {
  public:
   Folder(std::string path, NativeHandle handle, FolderIdentity identity)
       : path_(std::move(path)), handle_(handle), identity_(identity) {}
   Folder(const Folder&) = delete;
   Folder& operator=(const Folder&) = delete;
-  ~Folder();
 
   // The path it was reached by, ending in a separator: for messages, and for
   // backends whose calls take paths.
   const std::string& path() const { return path_; }
-  NativeHandle handle() const { return handle_; }
+  NativeHandle handle() const { return handle_.get(); }
   const FolderIdentity& identity() const { return identity_; }
 
  private:
   std::string path_;
-  NativeHandle handle_;
+  UniqueResource<FolderHandleTraits> handle_;
   FolderIdentity identity_;
 };
 

@@ -19,15 +19,10 @@ namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
-using DirHandle = std::unique_ptr<DIR, DirCloser>;
-
 FolderOpening Opened(std::string path, UniqueFd fd) {
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return {nullptr, FailureFromErrno(errno)};
-  if (!path.empty() && path.back() != kPathSeparator) path += kPathSeparator;
+  path = WithTrailingSeparator(std::move(path));
   const FolderIdentity identity{static_cast<unsigned long long>(info.st_dev),
                                 static_cast<unsigned long long>(info.st_ino)};
   return {std::make_shared<const Folder>(std::move(path), fd.Release(), identity), {}};
@@ -89,9 +84,9 @@ bool IsDotOrDotDot(const char* name) {
 
 }  // namespace
 
-Folder::~Folder() {
-  if (handle_ >= 0) ::close(static_cast<int>(handle_));
-}
+bool FolderHandleTraits::IsValid(Handle handle) { return handle >= 0; }
+
+bool FolderHandleTraits::Close(Handle handle) { return ::close(static_cast<int>(handle)) == 0; }
 
 FolderOpening OpenFolder(const std::string& path) {
   UniqueFd fd(::open(path.empty() ? "." : path.c_str(), kFolderFlags));
@@ -115,13 +110,8 @@ FileFailure ListFolder(const Folder& folder, const std::string& pattern,
                        const std::function<bool(const FolderEntry&)>& visit,
                        const std::function<void(const FolderEntry&)>& temporary) {
   const int folderFd = static_cast<int>(folder.handle());
-  // fdopendir takes the descriptor over and reads from its position: a fresh
-  // one keeps the Folder's own free for every other thread.
-  UniqueFd own(::openat(folderFd, ".", kFolderFlags));
-  if (!own) return {FileProblem::kNotListable, errno};
-  const DirHandle dir(::fdopendir(own.get()));
+  const UniqueDir dir = OpenListing(folderFd);
   if (!dir) return {FileProblem::kNotListable, errno};
-  own.Release();
   const bool everything = MatchesEverything(pattern);
   FolderEntry found;
   for (;;) {

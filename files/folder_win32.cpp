@@ -50,11 +50,7 @@ FolderOpening FolderOf(UniqueHandle handle, std::string path) {
   const FolderIdentity identity{
       info.dwVolumeSerialNumber,
       (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
-  // "C:" is the current folder of drive C, and "C:" + name a file in it: a
-  // separator would make it the drive's root, where the folder is opened again.
-  if (!path.empty() && path.back() != '\\' && path.back() != '/' && path.back() != ':') {
-    path += kPathSeparator;
-  }
+  path = WithTrailingSeparator(std::move(path));
   // Released only once the Folder exists: if make_shared throws, handle closes it.
   std::wstring resolvedName = ResolvedName(handle.get());
   auto folder = std::make_shared<const ResolvedFolder>(std::move(path),
@@ -79,7 +75,13 @@ EntryKind KindOf(DWORD attributes) {
 
 }  // namespace
 
-Folder::~Folder() { ::CloseHandle(HandleOf(*this)); }
+bool FolderHandleTraits::IsValid(Handle handle) {
+  return KernelHandleTraits::IsValid(reinterpret_cast<HANDLE>(handle));
+}
+
+bool FolderHandleTraits::Close(Handle handle) {
+  return KernelHandleTraits::Close(reinterpret_cast<HANDLE>(handle));
+}
 
 FolderOpening OpenFolder(const std::string& path) {
   UniqueHandle handle;

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "files/file_update.h"
+#include "files/paths.h"
 #include "files/posix_io.h"
-#include "files/temporary_sibling.h"
 
 namespace quellor {
 

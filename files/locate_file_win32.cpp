@@ -2,7 +2,7 @@
 
 #include "files/file_update.h"
 #include "files/native_files_win32.h"
-#include "files/temporary_sibling.h"
+#include "files/paths.h"
 
 namespace quellor {
 namespace {

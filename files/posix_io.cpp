@@ -24,20 +24,22 @@ int DescriptorFolder() {
 
 }  // namespace
 
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = other.Release();
+FileFailure FdTraits::Close(int fd) {
+  return ::close(fd) == 0 ? FileFailure{} : FailureFromErrno(errno);
+}
+
+UniqueDir OpenListing(int folderFd) {
+  UniqueFd own(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!own) return UniqueDir();
+  UniqueDir listing(::fdopendir(own.get()));
+  if (!listing) {
+    const int error = errno;  // not the close's
+    own.Reset();
+    errno = error;
+    return listing;
   }
-  return *this;
-}
-
-UniqueFd::~UniqueFd() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-FileFailure UniqueFd::Close() {
-  return ::close(Release()) == 0 ? FileFailure{} : FailureFromErrno(errno);
+  (void)own.Release();
+  return listing;
 }
 
 FileFailure ReadExactly(int fd, char* data, std::size_t size) {

@@ -3,39 +3,38 @@
 // reads and writes that survive interruptions, errno in our own words, and the
 // two things only /proc/self/fd can do for a descriptor.
 
+#include <dirent.h>
 #include <sys/types.h>
 
 #include <cstddef>
 
 #include "files/file_failure.h"
 #include "files/folder.h"
+#include "platform/unique_resource.h"
 
 namespace quellor {
 
-class UniqueFd {
- public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept;
-  ~UniqueFd();
-
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-  int Release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-  // Closes now and tells whether the close succeeded: on some file systems (NFS)
-  // the close is where a deferred write error shows up.
-  FileFailure Close();
-
- private:
-  int fd_ = -1;
+// A descriptor; its Close says why a close failed: on some file systems (NFS)
+// the close is where a deferred write error shows up.
+struct FdTraits {
+  using Handle = int;
+  static int Invalid() { return -1; }
+  static bool IsValid(int fd) { return fd >= 0; }
+  static FileFailure Close(int fd);
 };
+using UniqueFd = UniqueResource<FdTraits>;
+
+// A folder's listing (fdopendir's stream, with the descriptor it took over).
+struct DirTraits : NullMeansEmpty<DIR*> {
+  static bool Close(DIR* dir) { return ::closedir(dir) == 0; }
+};
+using UniqueDir = UniqueResource<DirTraits>;
+
+// A listing of the folder open as folderFd, from its first entry, on a descriptor
+// of its own: fdopendir reads from the position of the descriptor it takes over,
+// and a fresh one keeps the folder's own free for every other thread. Empty,
+// with errno set, when it cannot be had.
+UniqueDir OpenListing(int folderFd);
 
 // Fills size bytes from fd. An early end is kChanged: the file shrank under us.
 FileFailure ReadExactly(int fd, char* data, std::size_t size);

@@ -28,11 +28,6 @@ namespace {
 
 constexpr long kAliasMarkNanoseconds = 271828182;
 
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
-using DirHandle = std::unique_ptr<DIR, DirCloser>;
-
 int FdOf(const Folder& folder) { return static_cast<int>(folder.handle()); }
 
 FileFailure Failure(int error) { return FailureFromErrno(error); }
@@ -141,11 +136,9 @@ bool ProcessRuns(const std::string& temporaryName) {
 }  // namespace
 
 FileFailure ListRenameCandidates(const Folder& folder, std::vector<RenameCandidate>& entries) {
-  UniqueFd own(::openat(FdOf(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!own) return {FileProblem::kNotListable, errno};
-  const DirHandle dir(::fdopendir(own.get()));
+  const UniqueDir dir = OpenListing(FdOf(folder));
   if (!dir) return {FileProblem::kNotListable, errno};
-  const int fd = own.Release();
+  const int fd = ::dirfd(dir.get());
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(dir.get());

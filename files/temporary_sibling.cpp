@@ -7,11 +7,6 @@
 namespace quellor {
 namespace {
 
-#ifdef _WIN32
-constexpr const char* kSeparators = "\\/:";
-#else
-constexpr const char* kSeparators = "/";
-#endif
 constexpr std::size_t kMaxName = 255;
 constexpr std::string_view kTag = "quellor-";
 constexpr std::string_view kEnd = ".tmp";
@@ -28,15 +23,6 @@ bool IsDigits(std::string_view text) {
 }
 
 }  // namespace
-
-std::string FolderOfPath(const std::string& path) {
-  const std::size_t cut = path.find_last_of(kSeparators);
-  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-}
-
-bool NamesAFile(const std::string& path) {
-  return !path.empty() && FolderOfPath(path).size() < path.size();
-}
 
 std::string TemporarySiblingName(const std::string& name, unsigned long processId) {
   const std::string tag = Tag(processId);

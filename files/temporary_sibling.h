@@ -9,12 +9,6 @@
 
 namespace quellor {
 
-// The folder part of path including its last separator ("" when there is none).
-std::string FolderOfPath(const std::string& path);
-
-// Whether path ends in a file name (not empty, not ending in a separator).
-bool NamesAFile(const std::string& path);
-
 // A fresh temporary name for a file called name: ".<name>.quellor-<pid>-<n>.tmp",
 // or the shorter ".quellor-<pid>-<n>.tmp" when the long one would exceed the
 // system's limit for a name. Each call gives a new n.

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "rewrite/text_primitives.h"
+#include "rewrite/ascii_lower.h"
 
 namespace quellor {
 

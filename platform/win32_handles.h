@@ -1,7 +1,6 @@
 #pragma once
-// Owners for the system handles that files/ and ui/ keep: each closes its handle
-// when it goes out of scope and cannot be copied. One spelling for all of them:
-// get() gives the handle, a test as bool tells whether one is held.
+// Owners for the Windows handles that files/ and ui/ keep (unique_resource.h), and
+// the two scope guards the window needs.
 
 // clang-format off
 #include <windows.h>
@@ -9,113 +8,41 @@
 #include <shlobj.h>
 // clang-format on
 
+#include "platform/unique_resource.h"
+
 namespace quellor {
 
-// A kernel object handle (thread, file, event): CloseHandle on release.
-class UniqueHandle {
- public:
-  UniqueHandle() = default;
-  explicit UniqueHandle(HANDLE handle) : handle_(handle) {}
-  UniqueHandle(const UniqueHandle&) = delete;
-  UniqueHandle& operator=(const UniqueHandle&) = delete;
-  UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
-  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      handle_ = other.handle_;
-      other.handle_ = nullptr;
-    }
-    return *this;
-  }
-  ~UniqueHandle() { Reset(); }
-
-  HANDLE get() const { return handle_; }
-  explicit operator bool() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
-  void Reset() {
-    if (*this) CloseHandle(handle_);
-    handle_ = nullptr;
-  }
-  // Hands the handle to another owner, which closes it from then on.
-  HANDLE Release() {
-    const HANDLE handle = handle_;
-    handle_ = nullptr;
-    return handle;
-  }
-  // Closes now and tells whether the close succeeded: for a file written through
-  // this handle, the close is where the last write error can show up.
-  bool Close() {
-    const bool closed = *this && CloseHandle(handle_) != FALSE;
-    handle_ = nullptr;
-    return closed;
-  }
-
- private:
-  HANDLE handle_ = nullptr;
+// A kernel object handle (thread, file, event): CloseHandle on release. Some
+// calls give INVALID_HANDLE_VALUE where others give null; neither is held.
+struct KernelHandleTraits {
+  using Handle = HANDLE;
+  static Handle Invalid() { return nullptr; }
+  static bool IsValid(Handle handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+  static bool Close(Handle handle) { return CloseHandle(handle) != FALSE; }
 };
-
-// A folder enumeration: FindClose on release.
-class UniqueFindHandle {
- public:
-  explicit UniqueFindHandle(HANDLE handle) : handle_(handle) {}
-  UniqueFindHandle(const UniqueFindHandle&) = delete;
-  UniqueFindHandle& operator=(const UniqueFindHandle&) = delete;
-  ~UniqueFindHandle() {
-    if (*this) FindClose(handle_);
-  }
-  HANDLE get() const { return handle_; }
-  explicit operator bool() const { return handle_ != INVALID_HANDLE_VALUE; }
-
- private:
-  HANDLE handle_;
-};
+using UniqueHandle = UniqueResource<KernelHandleTraits>;
 
 // A menu that no window owns (a context menu): DestroyMenu on release. A menu
 // attached to a window with SetMenu is destroyed with the window instead.
-class UniqueMenu {
- public:
-  UniqueMenu() = default;
-  explicit UniqueMenu(HMENU menu) : menu_(menu) {}
-  UniqueMenu(const UniqueMenu&) = delete;
-  UniqueMenu& operator=(const UniqueMenu&) = delete;
-  ~UniqueMenu() {
-    if (menu_ != nullptr) DestroyMenu(menu_);
-  }
-  HMENU get() const { return menu_; }
-  explicit operator bool() const { return menu_ != nullptr; }
-
- private:
-  HMENU menu_ = nullptr;
+struct MenuTraits : NullMeansEmpty<HMENU> {
+  static bool Close(Handle menu) { return DestroyMenu(menu) != FALSE; }
 };
+using UniqueMenu = UniqueResource<MenuTraits>;
 
 // An item identifier list the shell allocated: CoTaskMemFree on release.
-class UniqueIdList {
- public:
-  explicit UniqueIdList(PIDLIST_ABSOLUTE list) : list_(list) {}
-  UniqueIdList(const UniqueIdList&) = delete;
-  UniqueIdList& operator=(const UniqueIdList&) = delete;
-  ~UniqueIdList() { CoTaskMemFree(list_); }
-  PIDLIST_ABSOLUTE get() const { return list_; }
-  explicit operator bool() const { return list_ != nullptr; }
-
- private:
-  PIDLIST_ABSOLUTE list_;
+struct IdListTraits : NullMeansEmpty<PIDLIST_ABSOLUTE> {
+  static bool Close(Handle list) {
+    CoTaskMemFree(list);
+    return true;
+  }
 };
+using UniqueIdList = UniqueResource<IdListTraits>;
 
 // The screen's device context, for measuring text: ReleaseDC on release.
-class ScreenDc {
- public:
-  ScreenDc() : dc_(GetDC(nullptr)) {}
-  ScreenDc(const ScreenDc&) = delete;
-  ScreenDc& operator=(const ScreenDc&) = delete;
-  ~ScreenDc() {
-    if (dc_ != nullptr) ReleaseDC(nullptr, dc_);
-  }
-  HDC get() const { return dc_; }
-  explicit operator bool() const { return dc_ != nullptr; }
-
- private:
-  HDC dc_;
+struct ScreenDcTraits : NullMeansEmpty<HDC> {
+  static bool Close(Handle dc) { return ReleaseDC(nullptr, dc) != 0; }
 };
+using ScreenDc = UniqueResource<ScreenDcTraits>;
 
 // A font selected into a device context for a scope: the previous one is
 // selected again on release.

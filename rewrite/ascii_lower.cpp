@@ -61,4 +61,10 @@ void LowerAsciiRangeWithin(char* begin, char* end, const char* bufferEnd) {
   LowerAsciiRange(begin, end);
 }
 
+std::string AsciiLowerCase(std::string_view text) {
+  std::string copy(text);
+  LowerAsciiRange(copy.data(), copy.data() + copy.size());
+  return copy;
+}
+
 }  // namespace quellor

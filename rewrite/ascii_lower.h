@@ -1,7 +1,13 @@
 #pragma once
 // The lowering loops behind AsciiLowerCase and the passes.
 
+#include <string>
+#include <string_view>
+
 namespace quellor {
+
+// Copy of text with only the ASCII capitals A-Z lowered; every other byte kept.
+std::string AsciiLowerCase(std::string_view text);
 
 // Lowers the ASCII capitals of [begin, end) in place.
 void LowerAsciiRange(char* begin, char* end);

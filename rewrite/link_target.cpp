@@ -12,8 +12,6 @@ bool IsUrlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'
 // What templates and server code are written with: '<%= x %>', '{{ x }}', '${x}'.
 bool IsServerCodeByte(char c) { return c == '<' || c == '>' || c == '{'; }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool IsSchemeByte(char c) {
@@ -53,19 +51,6 @@ std::optional<ByteRange> SitePathPart(std::string_view value) {
   }
   if (pathEnd == 0) return std::nullopt;  // only a query: this same page
   return ByteRange{from, from + pathEnd};
-}
-
-std::optional<ByteRange> PlainQuotedString(std::string_view argument) {
-  std::size_t from = 0;
-  std::size_t to = argument.size();
-  while (from < to && IsBlank(argument[from])) ++from;
-  while (to > from && IsBlank(argument[to - 1])) --to;
-  if (to - from < 2) return std::nullopt;
-  const char quote = argument[from];
-  if ((quote != '"' && quote != '\'') || argument[to - 1] != quote) return std::nullopt;
-  const std::string_view inside = argument.substr(from + 1, to - from - 2);
-  if (inside.find(quote) != std::string_view::npos) return std::nullopt;
-  return ByteRange{from + 1, to - 1};
 }
 
 }  // namespace quellor

@@ -22,9 +22,4 @@ struct ByteRange {
 // leaves the path a path: the browser asks for it whatever the server writes after.
 std::optional<ByteRange> SitePathPart(std::string_view value);
 
-// The string inside an addItem( argument that is one plain quoted string: blanks
-// around it and one pair of matching quotes removed. nullopt for anything else
-// (a variable, an expression, quotes that do not pair up).
-std::optional<ByteRange> PlainQuotedString(std::string_view argument);
-
 }  // namespace quellor

@@ -150,8 +150,9 @@ class TreeWalk {
 void FindFilesAsPaths(const std::string& folder, const std::string& mask, bool recursive,
                       const FoundPathSink& sink) {
   // An empty path has no subfolders, but its files are still those of the
-  // current drive's root, as the trailing-separator rule makes it.
-  const FolderOpening opening = OpenFolder(folder.empty() ? WithTrailingSeparator(folder) : folder);
+  // current drive's root, which a lone separator names.
+  const FolderOpening opening =
+      OpenFolder(folder.empty() ? std::string(1, kPathSeparator) : folder);
   if (!opening.folder) return;
   const SearchRules rules{{mask}, recursive && !folder.empty(), LinkRule::kFollow, NameFilter()};
   SearchFiles(
@@ -164,13 +165,6 @@ void FindFilesAsPaths(const std::string& folder, const std::string& mask, bool r
 void SearchFiles(const SharedFolder& root, const SearchRules& rules, const FoundFileSink& found,
                  const SearchProblemSink& problem) {
   TreeWalk(rules, found, problem).Start(root);
-}
-
-std::string WithTrailingSeparator(std::string folder) {
-  if (folder.empty() || folder.back() != kPathSeparator) {
-    folder += kPathSeparator;
-  }
-  return folder;
 }
 
 void FindFiles(const std::string& folder, const std::string& mask, const FoundPathSink& sink) {

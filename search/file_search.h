@@ -60,9 +60,6 @@ void SearchFiles(const SharedFolder& root, const SearchRules& rules, const Found
 // found file as a full path.
 using FoundPathSink = std::function<bool(std::string path)>;
 
-// The trailing-separator rule: one separator appended unless already there.
-std::string WithTrailingSeparator(std::string folder);
-
 void FindFiles(const std::string& folder, const std::string& mask, const FoundPathSink& sink);
 void FindFilesRecursive(const std::string& folder, const std::string& mask,
                         const FoundPathSink& sink);

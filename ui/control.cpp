@@ -44,7 +44,7 @@ HFONT DefaultControlFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GU
 
 SIZE MeasureText(std::string_view text, HFONT font) {
   SIZE size{0, 0};
-  const ScreenDc dc;
+  const ScreenDc dc(GetDC(nullptr));
   if (!dc) return size;
   const SelectedFont selected(dc.get(), font);
   GetTextExtentPoint32A(dc.get(), text.data(), static_cast<int>(text.size()), &size);

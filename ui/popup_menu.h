@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <functional>
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -14,16 +13,16 @@ namespace quellor::ui {
 
 class PopupMenu {
  public:
-  void Create() { menu_ = std::make_unique<UniqueMenu>(CreatePopupMenu()); }
+  void Create() { menu_.Reset(CreatePopupMenu()); }
   void AddItem(std::string_view text, std::function<void()> onChoose);
   // Shows the menu at a screen point and waits for the user; runs the chosen
   // item's handler, or nothing when the menu is left.
   void Show(HWND owner, POINT where);
 
  private:
-  HMENU handle() const { return menu_ ? menu_->get() : nullptr; }
+  HMENU handle() const { return menu_.get(); }
 
-  std::unique_ptr<UniqueMenu> menu_;
+  UniqueMenu menu_;
   std::vector<std::function<void()>> handlers_;
 };
 

@@ -26,6 +26,7 @@
 #include "cli/job_pool.h"
 #include "cli/standard_streams.h"
 #include "files/file_update.h"
+#include "files/paths.h"
 
 namespace quellor {
 namespace {
@@ -38,10 +39,16 @@ std::string PrintedPath(const std::string& path, const CliOptions& options) {
   return path + (options.nullSeparated ? '\0' : '\n');
 }
 
-void SayOutputFailed(int error) {
-  std::fprintf(stderr, "quellor-cli: cannot write standard output (%s)\n",
-               SystemErrorText(error).c_str());
+// "cannot read standard input (Is a directory)": error is the stream's errno.
+void SayStreamFailed(const char* what, int error) {
+  if (error == 0) {
+    std::fprintf(stderr, "quellor-cli: cannot %s\n", what);
+  } else {
+    std::fprintf(stderr, "quellor-cli: cannot %s (%s)\n", what, CRuntimeErrorText(error).c_str());
+  }
 }
+
+void SayOutputFailed(int error) { SayStreamFailed("write standard output", error); }
 
 // Printed paths and diffs are the whole answer of --list, --dry-run and --diff,
 // and the error lines the rest of it: output that did not arrive is a failure of
@@ -50,28 +57,6 @@ bool FlushPrintedOutput(ConversionReport& report) {
   report.PrintOutput({});
   if (const int error = report.StandardOutputError()) SayOutputFailed(error);
   return !report.OutputLost();
-}
-
-// A diff names files relative to where patch -p1 runs: a Windows drive, leading
-// separators and "./" go, and Windows' separators become the '/' that patch expects.
-std::string DiffPath(std::string path) {
-  std::size_t skip = 0;
-  if (kPathSeparator == '\\') {
-    std::replace(path.begin(), path.end(), '\\', '/');
-    const bool drive = path.size() >= 2 && path[1] == ':' &&
-                       ((path[0] >= 'a' && path[0] <= 'z') || (path[0] >= 'A' && path[0] <= 'Z'));
-    skip = drive ? 2 : 0;
-  }
-  while (skip < path.size()) {
-    if (path[skip] == '/') {
-      ++skip;
-    } else if (path.compare(skip, 2, "./") == 0) {
-      skip += 2;
-    } else {
-      break;
-    }
-  }
-  return path.substr(skip);
 }
 
 // The words for a folder that cannot be opened again for its file.
@@ -125,8 +110,7 @@ void ConvertFile(const FileToConvert& file, const CliOptions& options, UpdateMod
       break;
     case UpdateStatus::kFailed:
       if (outcome.backupFailed) {
-        report.Fail(path,
-                    BackupFailureText(folder->path() + update.backupName, outcome.failure));
+        report.Fail(path, BackupFailureText(folder->path() + update.backupName, outcome.failure));
       } else if (!outcome.keptName.empty()) {
         report.Fail(path, DescribeFailure(outcome.failure) + "; the other version is kept as " +
                               folder->path() + outcome.keptName);
@@ -221,9 +205,10 @@ void ConvertFiles(const std::vector<FileToConvert>& files, const CliOptions& opt
 }  // namespace
 
 int FilterStandardInput(PassSelection passes, LinkScope links, bool dryRun) {
+  errno = 0;
   std::optional<std::string> text = ReadStandardInput();
   if (!text) {
-    std::fputs("quellor-cli: cannot read standard input\n", stderr);
+    SayStreamFailed("read standard input", errno);
     return 1;
   }
   if (dryRun) {
@@ -235,8 +220,10 @@ int FilterStandardInput(PassSelection passes, LinkScope links, bool dryRun) {
     SayOutputFailed(errno);
     return 1;
   }
-  if (!WriteStandardOutput(LowerLinks(std::move(*text), "", passes, links))) {
-    std::fputs("quellor-cli: cannot write standard output\n", stderr);
+  std::string converted = LowerLinks(std::move(*text), "", passes, links);
+  errno = 0;
+  if (!WriteStandardOutput(converted)) {
+    SayOutputFailed(errno);
     return 1;
   }
   return 0;

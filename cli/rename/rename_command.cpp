@@ -37,6 +37,7 @@
 #include "cli/standard_streams.h"
 #include "files/file_update.h"
 #include "files/rename_entry.h"
+#include "platform/unique_resource.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -498,48 +499,49 @@ void PrintSummary(const RenameTally& t, bool dryRun) {
                t.failed, t.carried, t.pagesChanged, dryRun ? "to carry" : "carried");
 }
 
+// A descriptor of the C library, which both systems have.
+struct CRuntimeFdTraits {
+  using Handle = int;
+  static int Invalid() { return -1; }
+  static bool IsValid(int fd) { return fd >= 0; }
+  static bool Close(int fd) { return ::close(fd) == 0; }
+};
+
 // Where the redirect rules go: a file made for them (never one that exists),
 // or standard output.
 class RulesOutput {
  public:
-  RulesOutput() = default;
-  RulesOutput(const RulesOutput&) = delete;
-  RulesOutput& operator=(const RulesOutput&) = delete;
-  ~RulesOutput() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-
   // Makes the file; the errno when it cannot.
   int Create(const std::string& path) {
 #ifdef _WIN32
-    fd_ = ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, 0644);
+    fd_.Reset(::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, 0644));
 #else
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    fd_.Reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
 #endif
-    return fd_ >= 0 ? 0 : errno;
+    return fd_ ? 0 : errno;
   }
 
   bool Write(const std::string& text) {
-    if (fd_ < 0) {
+    if (!fd_) {
       UseBinaryStandardOutput();  // a configuration file, with the server's own line ends
       return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
              std::fflush(stdout) == 0;
     }
     for (std::size_t written = 0; written < text.size();) {
       const auto chunk =
-          ::write(fd_, text.data() + written, static_cast<unsigned>(text.size() - written));
+          ::write(fd_.get(), text.data() + written, static_cast<unsigned>(text.size() - written));
       if (chunk <= 0) return false;
       written += static_cast<std::size_t>(chunk);
     }
 #ifndef _WIN32
     // On disk before the renames they are for.
-    if (::fsync(fd_) != 0) return false;
+    if (::fsync(fd_.get()) != 0) return false;
 #endif
     return true;
   }
 
  private:
-  int fd_ = -1;
+  UniqueResource<CRuntimeFdTraits> fd_;
 };
 
 }  // namespace
@@ -556,7 +558,7 @@ int RunRenameCommand(const std::vector<std::string>& args) {
       ReportProblem(*options.redirectsFile,
                     error == EEXIST
                         ? std::string("exists already: the redirects never replace a file")
-                        : std::string("cannot be made: ") + std::strerror(error));
+                        : "cannot be made: " + CRuntimeErrorText(error));
       std::fprintf(stderr, "quellor-cli: nothing renamed: the redirects have nowhere to go\n");
       return error == EEXIST ? 2 : 1;
     }

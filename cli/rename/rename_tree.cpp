@@ -4,7 +4,7 @@
 
 #include "cli/site/site_listings.h"
 #include "files/rename_entry.h"
-#include "rewrite/text_primitives.h"
+#include "rewrite/ascii_lower.h"
 
 namespace quellor {
 namespace {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "files/file_update.h"
+#include "files/paths.h"
 
 namespace quellor {
 namespace {
@@ -70,9 +71,7 @@ void Site::NoteUnlisted(const SiteFile& file, const std::vector<std::string>& fo
     if (!state.unlisted.insert(folder).second) continue;
     std::string shown = root.path;
     if (!folder.empty()) {
-      if (!shown.empty() && shown.back() != kPathSeparator && shown.back() != '/') {
-        shown += kPathSeparator;
-      }
+      shown = WithTrailingSeparator(std::move(shown));
       for (const char c : folder) shown += c == '/' ? kPathSeparator : c;
     }
     const FileFailure failure = state.listings->FailureOf(folder);

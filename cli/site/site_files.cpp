@@ -7,28 +7,12 @@
 #include "cli/interruption.h"
 #include "cli/tool_folders.h"
 #include "files/file_update.h"
-#include "files/temporary_sibling.h"
+#include "files/paths.h"
 #include "rewrite/ascii_text.h"
 #include "search/file_search.h"
 
 namespace quellor {
 namespace {
-
-bool IsPathSeparator(char c) { return c == '/' || c == kPathSeparator; }
-
-// root without the separators it may end with ("site/" is "site"), keeping a lone
-// "/" (or "C:\"'s drive part, which the separator then follows).
-std::string TrimmedRoot(std::string root) {
-  while (root.size() > 1 && IsPathSeparator(root.back())) root.pop_back();
-  return root;
-}
-
-// The folder part of a file path as the user wrote it: "" for a bare name.
-std::string FolderPart(const std::string& path) {
-  std::string folder = FolderOfPath(path);
-  while (folder.size() > 1 && IsPathSeparator(folder.back())) folder.pop_back();
-  return folder;
-}
 
 // The names from root (trimmed) to folder, both as the user wrote them; nullopt
 // when folder does not start with root or climbs out of it.
@@ -96,7 +80,7 @@ class Collector {
 
 // The root of a PATH: --root, else the folder PATH itself or a file PATH's folder.
 std::optional<std::uint32_t> Collector::RootOf(const std::string& folderOrFile) {
-  const std::string root = TrimmedRoot(search_.root.value_or(folderOrFile));
+  const std::string root = WithoutTrailingSeparators(search_.root.value_or(folderOrFile));
   const auto known = rootsByPath_.find(root);
   if (known != rootsByPath_.end()) {
     if (!list_.roots[known->second].folder) return std::nullopt;
@@ -128,10 +112,9 @@ std::uint32_t Collector::NewStart(std::uint32_t root, SharedFolder folder,
 std::uint32_t Collector::FolderAt(std::uint32_t start, const std::string& relative) {
   const auto known = foldersByPath_.find({start, relative});
   if (known != foldersByPath_.end()) return known->second;
-  std::string parent = relative.substr(0, relative.size() - 1);
-  const std::size_t cut = parent.find_last_of(kPathSeparator);
-  std::string name = cut == std::string::npos ? parent : parent.substr(cut + 1);
-  parent = cut == std::string::npos ? std::string() : parent.substr(0, cut + 1);
+  const std::string_view folder(relative.data(), relative.size() - 1);
+  std::string name = NameOfPath(folder);
+  const std::string parent = FolderOfPath(folder);
   const std::uint32_t parentIndex = FolderAt(start, parent);
   list_.folders.push_back({parentIndex, std::move(name)});
   const auto index = static_cast<std::uint32_t>(list_.folders.size() - 1);
@@ -143,7 +126,7 @@ void Collector::SearchFolder(const std::string& path, const SharedFolder& folder
   const std::optional<std::uint32_t> root = RootOf(path);
   if (!root) return;
   const std::optional<std::vector<std::string>> below =
-      NamesBelow(list_.roots[*root].path, TrimmedRoot(path));
+      NamesBelow(list_.roots[*root].path, WithoutTrailingSeparators(path));
   if (!below) {
     list_.problems.push_back({path, "not inside the site root " + list_.roots[*root].path});
     return;
@@ -181,7 +164,8 @@ void Collector::SearchFolder(const std::string& path, const SharedFolder& folder
 }
 
 void Collector::AddFile(const std::string& path) {
-  const std::string folderPart = FolderPart(path);
+  // The folder as the user wrote it, trimmed as the roots are: "" for a bare name.
+  const std::string folderPart = WithoutTrailingSeparators(FolderOfPath(path));
   const std::optional<std::uint32_t> root = RootOf(folderPart);
   if (!root) return;
   const std::optional<std::vector<std::string>> below =
@@ -197,7 +181,7 @@ void Collector::AddFile(const std::string& path) {
     return;
   }
   const std::uint32_t start = NewStart(*root, std::move(located.folder), *below, path);
-  const std::string shownName = path.substr(FolderOfPath(path).size());
+  const std::string shownName = NameOfPath(path);
   list_.files.push_back({start, static_cast<std::uint32_t>(list_.folders.size() - 1),
                          std::move(located.name), FileKindOf(shownName), EntryKind::kFile});
 }

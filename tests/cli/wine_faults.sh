@@ -52,4 +52,13 @@ printf 'href="A.HTM"' >"$dir/here/page.htm"
 check "a drive-relative file and folder: converted once" said '^1 converted, 0 unchanged, 0 failed$'
 check "... the page is converted" [ "$(cat "$dir/here/page.htm")" = 'href="a.htm"' ]
 
+# A full disk under the standard output is named in the C library's words, whose
+# numbers are not Windows' own codes (ENOSPC read as one is "Out of paper").
+mkdir "$dir/full"
+printf 'href="A.HTM"' >"$dir/full/page.htm"
+run_tool --list "$(tool_path "$dir/full/page.htm")" >/dev/full 2>"$dir/err"
+status=$?
+check "--list into a full disk fails" [ "$status" = 1 ]
+check "... and says why" said 'cannot write standard output (No space left on device)$'
+
 finish

@@ -273,6 +273,15 @@ for option in --list --dry-run; do
   check "$option fails when its output cannot be written" status_is 1
   check "$option says why" said "cannot write standard output (No space left on device)"
 done
+# The filter names the reason too, for its input and for its output.
+printf '%s' "$mixed" | "$cli" - >/dev/full 2>"$work/err"
+status=$?
+check "the filter into a full disk fails" status_is 1
+check "... and says why" said "cannot write standard output (No space left on device)$"
+"$cli" - <"$work/site" >/dev/null 2>"$work/err"
+status=$?
+check "the filter reading a folder fails" status_is 1
+check "... and says why" said "cannot read standard input (Is a directory)$"
 
 # --- One file's failure is its own --------------------------------------------
 # The text is held once plus what the passes add: a big file converts within a
@@ -492,6 +501,15 @@ run_as_nobody check "$work/site"
 check "an unlistable folder behind a link fails the check" status_is 1
 check "... and is named, with the reason" said "site/closed: folder cannot be listed (Permission denied)"
 check "... and its link is not called missing" not_grep ": missing: " "$work/out"
+
+# A page the checker may not read is named with the reason, and counts as failed.
+new_fix_site
+chown -R nobody:"$group" "$work/site"
+chmod 000 "$work/site/sub/page.htm"
+run_as_nobody check -r "$work/site"
+check "check, unreadable page: fails" status_is 1
+check "check, unreadable page: named with the reason" said "sub/page.htm: permission denied$"
+check "check, unreadable page: counted as failed" said "0 files, 0 links checked:.*; 1 failed"
 
 # SIGINT while a fix is flushed: the file in hand is finished, no other is
 # started, no temporary stays, the summary so far is printed, exit 130.

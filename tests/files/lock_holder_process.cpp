@@ -1,5 +1,7 @@
 #include "tests/files/lock_holder_process.h"
 
+#include "files/paths.h"
+
 namespace quellor::testing {
 namespace {
 
@@ -7,7 +9,7 @@ std::string HolderExecutable() {
   char self[MAX_PATH] = {};
   const DWORD length = ::GetModuleFileNameA(nullptr, self, MAX_PATH);
   std::string path(self, length);
-  return path.substr(0, path.find_last_of("\\/") + 1) + "lock_holder.exe";
+  return FolderOfPath(path) + "lock_holder.exe";
 }
 
 }  // namespace

@@ -7,12 +7,6 @@
 namespace quellor {
 namespace {
 
-#ifdef _WIN32
-constexpr char kSep = '\\';
-#else
-constexpr char kSep = '/';
-#endif
-
 TEST(TemporarySiblingName, IsARecognisableDotNameBesideTheTarget) {
   const std::string name = TemporarySiblingName("page.html", 42);
   EXPECT_EQ(name.rfind(".page.html.quellor-42-", 0), 0u) << name;
@@ -29,15 +23,6 @@ TEST(TemporarySiblingName, ShortensWhenTheNameWouldBeTooLong) {
   const std::string name = TemporarySiblingName(std::string(250, 'n'), 9);
   EXPECT_EQ(name.rfind(".quellor-9-", 0), 0u) << name;
   EXPECT_LE(name.size(), 255u);
-}
-
-TEST(FolderOfPath, IsThePartUpToTheLastSeparator) {
-  const std::string folder = std::string("top") + kSep + "sub" + kSep;
-  EXPECT_EQ(FolderOfPath(folder + "page.html"), folder);
-  EXPECT_EQ(FolderOfPath("bare.txt"), "");
-#ifdef _WIN32
-  EXPECT_EQ(FolderOfPath("C:drive-relative.txt"), "C:");
-#endif
 }
 
 // The search passes over these names, so they must cover every name we make and

@@ -158,24 +158,6 @@ TEST_F(BatchTest, OnlyAddItemLowersOnlyTheMenuArguments) {
   EXPECT_EQ(ReadBytes(page), ApplyPasses(text, {false, false, true}));
 }
 
-// Holds a file for writing, sharing writes and deletes only: the program cannot
-// read it, but a replacement by rename would still go through.
-class UnreadableHold {
- public:
-  explicit UnreadableHold(const std::string& path)
-      : handle_(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-  ~UnreadableHold() {
-    if (held()) CloseHandle(handle_);
-  }
-  UnreadableHold(const UnreadableHold&) = delete;
-  UnreadableHold& operator=(const UnreadableHold&) = delete;
-  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
-
- private:
-  HANDLE handle_;
-};
-
 TEST_F(BatchTest, ProtectedLockedAndUnreadableFilesAreKeptAndCounted) {
   const std::string normal = Put("normal.txt", Page(0));
   const std::string read_only = Put("readonly.txt", Page(1));
@@ -187,10 +169,10 @@ TEST_F(BatchTest, ProtectedLockedAndUnreadableFilesAreKeptAndCounted) {
   SetAttributes(hidden, FILE_ATTRIBUTE_HIDDEN);
   SetAttributes(system, FILE_ATTRIBUTE_SYSTEM);
   {
-    FileLock lock(locked);
-    UnreadableHold hold(unreadable);
-    ASSERT_TRUE(lock.held());
-    ASSERT_TRUE(hold.held());
+    const UniqueHandle lock = LockFile(locked);
+    const UniqueHandle hold = HoldUnreadable(unreadable);
+    ASSERT_TRUE(lock);
+    ASSERT_TRUE(hold);
     ASSERT_EQ(app_.Search(folder_.path()), 6u) << "protected files are found like any other";
     ASSERT_TRUE(app_.ProcessAllAndWait());
     EXPECT_EQ(FirstLineCount(app_.Log()), 0) << "every path was counted";

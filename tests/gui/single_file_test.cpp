@@ -109,44 +109,23 @@ TEST_F(SingleFileTest, BothDisplaysCancelledTouchNothing) {
   EXPECT_EQ(EntryCount(folder_.path()), 1u);
 }
 
-// The test process holds the file open for writing and shares it for writing
-// and deleting only: the program cannot read it, but a replacement by rename
-// would go through, so any write over it would show.
-class UnreadableHold {
- public:
-  explicit UnreadableHold(const std::string& path)
-      : handle_(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-  ~UnreadableHold() { Release(); }
-  UnreadableHold(const UnreadableHold&) = delete;
-  UnreadableHold& operator=(const UnreadableHold&) = delete;
-  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
-  void Release() {
-    if (held()) CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-  }
-
- private:
-  HANDLE handle_;
-};
-
 TEST_F(SingleFileTest, UnreadableSourceIsNotOverwrittenInPlace) {
   const std::string page = folder_.Put("Page.txt", kPage);
-  UnreadableHold hold(page);
-  ASSERT_TRUE(hold.held());
+  UniqueHandle hold = HoldUnreadable(page);
+  ASSERT_TRUE(hold);
   ASSERT_FALSE(ReadBytes(page).has_value()) << "the hold must keep readers out";
   ASSERT_TRUE(app_.LoadOneFile(DialogAnswer::Confirm(page), DialogAnswer::Confirm()));
-  hold.Release();
+  hold.Reset();
   EXPECT_EQ(ReadBytes(page), kPage) << "a file that could not be read is left untouched";
 }
 
 TEST_F(SingleFileTest, UnreadableSourceGivesAnEmptyNewFile) {
   const std::string page = folder_.Put("Page.txt", kPage);
   const std::string target = folder_.Join("Target.txt");
-  UnreadableHold hold(page);
-  ASSERT_TRUE(hold.held());
+  UniqueHandle hold = HoldUnreadable(page);
+  ASSERT_TRUE(hold);
   ASSERT_TRUE(app_.LoadOneFile(DialogAnswer::Confirm(page), DialogAnswer::Confirm(target)));
-  hold.Release();
+  hold.Reset();
   EXPECT_EQ(ReadBytes(target), "");
   EXPECT_EQ(ReadBytes(page), kPage);
 }

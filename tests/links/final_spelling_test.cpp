@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "rewrite/text_primitives.h"
+#include "rewrite/ascii_lower.h"
 #include "tests/links/fake_site.h"
 
 namespace quellor {

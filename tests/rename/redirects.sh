@@ -165,6 +165,11 @@ fi
 "$cli" rename -r --redirects=apache --redirects-file="$work/before" "$work/model" >/dev/null 2>"$work/err"
 [ "$?" = 2 ] && grep -q 'exists already' "$work/err" || fail "an existing rules file: $(cat "$work/err")"
 [ -e "$work/model/Index.HTM" ] || fail "a refused rules file still renamed the site"
+"$cli" rename -r --redirects=apache --redirects-file="$work/nowhere/rules" "$work/model" \
+  >/dev/null 2>"$work/err"
+[ "$?" = 1 ] && grep -q 'rules: cannot be made: No such file or directory$' "$work/err" ||
+  fail "a rules file that cannot be made: $(cat "$work/err")"
+[ -e "$work/model/Index.HTM" ] || fail "a rules file that cannot be made still renamed the site"
 
 if [ "$started" = 0 ] && [ "$failures" = 0 ]; then
   echo "no server could start here: skipped"

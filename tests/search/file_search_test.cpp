@@ -64,25 +64,6 @@ std::vector<std::string> ListingOrder(const std::string& folder) {
   return names;
 }
 
-TEST(WithTrailingSeparator, AppendsOneSeparatorUnlessThere) {
-  // '|' stands for the platform's separator.
-  const struct {
-    const char* folder;
-    const char* expected;
-  } cases[] = {
-      {"C:|", "C:|"}, {"C:|Docs", "C:|Docs|"}, {"", "|"},
-      {"|", "|"},     {"a|b|", "a|b|"},        {"a||", "a||"},
-  };
-  auto withSeparator = [](std::string text) {
-    std::replace(text.begin(), text.end(), '|', kPathSeparator);
-    return text;
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(WithTrailingSeparator(withSeparator(c.folder)), withSeparator(c.expected))
-        << "folder \"" << c.folder << "\"";
-  }
-}
-
 // F holds a.txt and b.txt, S1 holding c.txt, and S2 holding only S3 holding d.txt.
 class ExampleTree : public ::testing::Test {
  protected:
@@ -219,8 +200,7 @@ TEST(FileSearch, LinkCyclesEndAndListEachFileOnce) {
   Paths found;
   FindFilesRecursive(tree.Root(), "*.txt", [&](const std::string& path) {
     found.push_back(path);
-    const std::size_t cut = path.find_last_of(kPathSeparator);
-    ++seen[path.substr(cut + 1)];
+    ++seen[NameOfPath(path)];
     return found.size() < 1000;  // a runaway walk fails below instead of hanging
   });
   const std::map<std::string, int> once{{"a.txt", 1}, {"b.txt", 1}, {"c.txt", 1}, {"d.txt", 1}};

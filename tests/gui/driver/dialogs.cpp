@@ -5,6 +5,7 @@
 #include <shlobj.h>
 // clang-format on
 
+#include "platform/win32_handles.h"
 #include "tests/gui/driver/controls.h"
 #include "tests/gui/driver/wait.h"
 
@@ -70,20 +71,6 @@ class RemoteText {
   void* address_ = nullptr;
 };
 
-class Handle {
- public:
-  explicit Handle(HANDLE handle) : handle_(handle) {}
-  ~Handle() {
-    if (handle_ != nullptr) CloseHandle(handle_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
-
 }  // namespace
 
 HWND WaitForFileDialog(DWORD process_id, DWORD timeout_ms) {
@@ -137,8 +124,9 @@ void PressButton(HWND dialog, int id) {
 bool SelectFolder(HWND folder_dialog, DWORD process_id, const std::string& path) {
   HWND tree = TreeOf(folder_dialog);
   if (tree == nullptr) return false;
-  Handle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, process_id));
-  if (process.get() == nullptr) return false;
+  const UniqueHandle process(
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, process_id));
+  if (!process) return false;
   RemoteText remote(process.get(), path);
   if (remote.address() == nullptr) return false;
   // At the first display the tree goes on filling for a while, and a selection
@@ -178,12 +166,14 @@ int RemoteMenuItemCount(HMENU menu, DWORD process_id) {
   // sits at the same address in every process of the prefix.
   auto count_items = reinterpret_cast<LPTHREAD_START_ROUTINE>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "GetMenuItemCount")));
-  Handle process(OpenProcess(PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION |
-                                 PROCESS_VM_OPERATION | PROCESS_VM_WRITE | PROCESS_VM_READ,
-                             FALSE, process_id));
-  if (process.get() == nullptr || count_items == nullptr) return -1;
-  Handle thread(CreateRemoteThread(process.get(), nullptr, 0, count_items, menu, 0, nullptr));
-  if (thread.get() == nullptr || WaitForSingleObject(thread.get(), kPatience) != WAIT_OBJECT_0) {
+  const UniqueHandle process(OpenProcess(PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION |
+                                             PROCESS_VM_OPERATION | PROCESS_VM_WRITE |
+                                             PROCESS_VM_READ,
+                                         FALSE, process_id));
+  if (!process || count_items == nullptr) return -1;
+  const UniqueHandle thread(
+      CreateRemoteThread(process.get(), nullptr, 0, count_items, menu, 0, nullptr));
+  if (!thread || WaitForSingleObject(thread.get(), kPatience) != WAIT_OBJECT_0) {
     return -1;
   }
   DWORD count = 0;

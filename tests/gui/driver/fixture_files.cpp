@@ -147,12 +147,14 @@ size_t EntryCount(const std::string& folder) {
   return count;
 }
 
-FileLock::FileLock(const std::string& path)
-    : handle_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+UniqueHandle LockFile(const std::string& path) {
+  return UniqueHandle(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
 
-FileLock::~FileLock() {
-  if (held()) CloseHandle(handle_);
+UniqueHandle HoldUnreadable(const std::string& path) {
+  return UniqueHandle(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 }  // namespace quellor::gui

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/win32_handles.h"
+
 namespace quellor::gui {
 
 // A fresh folder under the temporary folder, removed with everything in it.
@@ -38,17 +40,13 @@ ULONGLONG LastWriteTime(const std::string& path);
 // Every name in a folder except "." and "..", to spot stray temporary files.
 size_t EntryCount(const std::string& folder);
 
-// Holds a file open with no sharing, as another program would, until released.
-class FileLock {
- public:
-  explicit FileLock(const std::string& path);
-  ~FileLock();
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+// A file held open with no sharing, as another program would, while the
+// handle is held.
+UniqueHandle LockFile(const std::string& path);
 
- private:
-  HANDLE handle_;
-};
+// A file held open for writing, sharing writes and deletes only: the program
+// cannot read it, but a replacement by rename would go through, so any write
+// over it would show.
+UniqueHandle HoldUnreadable(const std::string& path);
 
 }  // namespace quellor::gui

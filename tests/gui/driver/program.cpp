@@ -17,11 +17,11 @@ std::string WindowsPath(std::string path) {
 
 ProgramUnderTest::ProgramUnderTest(const std::string& executable) {
   // The job ends the program with the test process even when a test crashes.
-  job_ = CreateJobObjectA(nullptr, nullptr);
-  if (job_ != nullptr) {
+  job_.Reset(CreateJobObjectA(nullptr, nullptr));
+  if (job_) {
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    SetInformationJobObject(job_, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    SetInformationJobObject(job_.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits);
   }
   std::string command_line = "\"" + WindowsPath(executable) + "\"";
   STARTUPINFOA startup{};
@@ -32,9 +32,9 @@ ProgramUnderTest::ProgramUnderTest(const std::string& executable) {
     return;
   }
   CloseHandle(info.hThread);
-  process_ = info.hProcess;
+  process_.Reset(info.hProcess);
   process_id_ = info.dwProcessId;
-  if (job_ != nullptr) AssignProcessToJobObject(job_, process_);
+  if (job_) AssignProcessToJobObject(job_.get(), process_.get());
   WaitUntil([this] {
     for (HWND candidate : TopLevelWindows(process_id_)) {
       if (TextOf(candidate) == "Quellor" && GetWindow(candidate, GW_OWNER) == nullptr) {
@@ -47,26 +47,22 @@ ProgramUnderTest::ProgramUnderTest(const std::string& executable) {
 }
 
 ProgramUnderTest::~ProgramUnderTest() {
-  if (process_ != nullptr) {
-    if (running()) {
-      TerminateProcess(process_, 1);
-      WaitForSingleObject(process_, kPatience);
-    }
-    CloseHandle(process_);
+  if (running()) {
+    TerminateProcess(process_.get(), 1);
+    WaitForSingleObject(process_.get(), kPatience);
   }
-  if (job_ != nullptr) CloseHandle(job_);
 }
 
 bool ProgramUnderTest::running() const {
-  return process_ != nullptr && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+  return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT;
 }
 
 DWORD ProgramUnderTest::CloseAndWait() {
-  if (process_ == nullptr) return STILL_ACTIVE;
+  if (!process_) return STILL_ACTIVE;
   if (window_ != nullptr) PostMessageA(window_, WM_CLOSE, 0, 0);
-  WaitForSingleObject(process_, kPatience);
+  WaitForSingleObject(process_.get(), kPatience);
   DWORD code = STILL_ACTIVE;
-  GetExitCodeProcess(process_, &code);
+  GetExitCodeProcess(process_.get(), &code);
   return code;
 }
 

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/win32_handles.h"
+
 namespace quellor::gui {
 
 class ProgramUnderTest {
@@ -20,7 +22,7 @@ class ProgramUnderTest {
   // Null when the program did not start or showed no window in time.
   HWND window() const { return window_; }
   DWORD process_id() const { return process_id_; }
-  HANDLE process() const { return process_; }
+  HANDLE process() const { return process_.get(); }
   bool running() const;
 
   // Asks the window to close, as its close box does, and waits for the process
@@ -28,8 +30,8 @@ class ProgramUnderTest {
   DWORD CloseAndWait();
 
  private:
-  HANDLE process_ = nullptr;
-  HANDLE job_ = nullptr;
+  UniqueHandle process_;
+  UniqueHandle job_;
   DWORD process_id_ = 0;
   HWND window_ = nullptr;
 };
