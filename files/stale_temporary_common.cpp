@@ -1,5 +1,6 @@
 #include <string_view>
 
+#include "files/own_name_mark.h"
 #include "files/stale_temporary.h"
 #include "files/temporary_sibling.h"
 
@@ -7,15 +8,9 @@ namespace quellor {
 
 unsigned long ProcessIdOfTemporary(const std::string& name) {
   if (!IsTemporarySiblingName(name)) return 0;
-  // "...quellor-<pid>-<n>.tmp": the form says the digits and the dash are there.
-  constexpr std::string_view kTag = "quellor-";
-  constexpr unsigned long kLargestId = 0x7FFFFFFF;  // what a pid_t and a DWORD both hold
-  unsigned long id = 0;
-  for (std::size_t i = name.rfind(kTag) + kTag.size(); name[i] != '-'; ++i) {
-    id = id * 10 + static_cast<unsigned long>(name[i] - '0');
-    if (id > kLargestId) return 0;
-  }
-  return id;
+  constexpr std::string_view kEnd = ".tmp";  // "...quellor-<pid>-<n>.tmp"
+  const std::string_view mark = std::string_view(name).substr(0, name.size() - kEnd.size());
+  return ProcessIdInMark(mark.substr(mark.rfind(kOwnMarkTag) + kOwnMarkTag.size())).value_or(0);
 }
 
 }  // namespace quellor
