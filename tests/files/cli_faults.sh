@@ -699,6 +699,7 @@ kill -s KILL $(cat "/proc/$held_pid/task/$held_pid/children")
 check "a run killed outright leaves no temporary file" no_temporary "$work/site"
 # Where the file system has no unnamed files (NFS, most FUSE), the temporary
 # has a name and stays: the next run names it, and --clean-temporaries removes it.
+# The process id of a process that has ended:
 true &
 gone=$!
 wait "$gone"
@@ -720,10 +721,6 @@ run --clean-temporaries --list "$work/site"
 check "--clean-temporaries does not go with --list" status_is 2
 
 # Names of our form that are not surely ours are left, each with its reason.
-# The process id of a process that has ended:
-true &
-gone=$!
-wait "$gone"
 sleep 60 &
 running=$!
 while IFS='|' read -r what make runner kept; do
