@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "rewrite/ascii_text.h"
+
 namespace quellor {
 namespace {
-
-bool IsDriveLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Where the folder part of path ends (just past its last separator), 0 for none.
 std::size_t FolderEnd(std::string_view path, PathRules rules) {
@@ -49,7 +49,7 @@ std::string DiffPath(std::string path, PathRules rules) {
   std::size_t skip = 0;
   if (rules == PathRules::kWindows) {
     std::replace(path.begin(), path.end(), '\\', '/');
-    skip = path.size() >= 2 && path[1] == ':' && IsDriveLetter(path[0]) ? 2 : 0;
+    skip = path.size() >= 2 && path[1] == ':' && IsAsciiLetter(path[0]) ? 2 : 0;
   }
   while (skip < path.size()) {
     if (path[skip] == '/') {

@@ -9,7 +9,7 @@ namespace {
 bool IsCssSpace(char c) { return IsHtmlSpace(c); }
 
 bool IsNameByte(char c) {
-  return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+  return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '-' || c == '_' ||
          static_cast<unsigned char>(c) >= 0x80;
 }
 
@@ -114,7 +114,7 @@ void CssReader::Read() {
     } else if (c == '@') {
       std::size_t end = i + 1;
       while (end < text.size() && IsNameByte(text[end])) ++end;
-      importing_ = EqualsWord(text.substr(i + 1, end - i - 1), "import");
+      importing_ = EqualsIgnoringAsciiCase(text.substr(i + 1, end - i - 1), "import");
       i = end;
     } else if ((c == 'u' || c == 'U') && StartsWithWord(text, i, "url(") &&
                (i == 0 || !IsNameByte(text[i - 1]))) {

@@ -51,7 +51,7 @@ std::size_t SkipSpaces(std::string_view text, std::size_t i) {
 
 ValueSlot SlotOf(std::string_view attributeName) {
   for (const auto& slotted : kSlottedAttributes) {
-    if (EqualsWord(attributeName, slotted.name)) return slotted.slot;
+    if (EqualsIgnoringAsciiCase(attributeName, slotted.name)) return slotted.slot;
   }
   return ValueSlot::kOther;
 }
@@ -74,7 +74,7 @@ std::size_t SkipServerCode(std::string_view text, std::size_t i) {
 template <std::size_t N>
 bool IsOneOf(std::string_view name, const std::string_view (&words)[N]) {
   for (const std::string_view word : words) {
-    if (EqualsWord(name, word)) return true;
+    if (EqualsIgnoringAsciiCase(name, word)) return true;
   }
   return false;
 }
@@ -226,7 +226,7 @@ void Tag::ReadValue(std::size_t& i, Attribute& attribute) const {
 
 const Attribute* Tag::Find(std::string_view name) const {
   for (const Attribute& attribute : attributes_) {
-    if (attribute.hasValue && EqualsWord(attribute.name, name)) return &attribute;
+    if (attribute.hasValue && EqualsIgnoringAsciiCase(attribute.name, name)) return &attribute;
   }
   return nullptr;
 }
@@ -337,28 +337,29 @@ void Tag::Process() {
     reference.wantsFolder = true;
     codebase = UrlValue(*attribute, reference);
   }
-  const bool isBase = EqualsWord(name_, "base") && context_.depth == 0 && !context_.fragment;
-  const bool isScript = EqualsWord(name_, "script");
-  const bool isApplet = EqualsWord(name_, "applet");
+  const bool isBase =
+      EqualsIgnoringAsciiCase(name_, "base") && context_.depth == 0 && !context_.fragment;
+  const bool isScript = EqualsIgnoringAsciiCase(name_, "script");
+  const bool isApplet = EqualsIgnoringAsciiCase(name_, "applet");
   for (const Attribute& attribute : attributes_) {
     if (!attribute.hasValue) continue;
     const std::string_view name = attribute.name;
     if (IsOneOf(name, kUrlAttributes)) {
       Reference reference;
       reference.slot = SlotOf(name);
-      if (isBase && EqualsWord(name, "href") && scanner_.TakeBase()) {
+      if (isBase && EqualsIgnoringAsciiCase(name, "href") && scanner_.TakeBase()) {
         reference.role = ReferenceRole::kBase;
-      } else if (isScript && EqualsWord(name, "src")) {
+      } else if (isScript && EqualsIgnoringAsciiCase(name, "src")) {
         reference.role = ReferenceRole::kScriptInclude;
       }
       UrlValue(attribute, reference);
-    } else if (EqualsWord(name, "srcset")) {
+    } else if (EqualsIgnoringAsciiCase(name, "srcset")) {
       Srcset(attribute);
-    } else if (EqualsWord(name, "style")) {
+    } else if (EqualsIgnoringAsciiCase(name, "style")) {
       Code(attribute, Layer::kCss);
     } else if (name.size() > 2 && StartsWithWord(name, 0, "on")) {
       Code(attribute, Layer::kScript);
-    } else if (isApplet && EqualsWord(name, "code")) {
+    } else if (isApplet && EqualsIgnoringAsciiCase(name, "code")) {
       Reference reference;
       reference.form = ReferenceForm::kAppletCode;
       reference.base = BaseRule::kCodebase;
@@ -366,12 +367,13 @@ void Tag::Process() {
       UrlValue(attribute, reference);
     }
   }
-  if (EqualsWord(name_, "param")) {
+  if (EqualsIgnoringAsciiCase(name_, "param")) {
     Param();
-  } else if (EqualsWord(name_, "meta")) {
+  } else if (EqualsIgnoringAsciiCase(name_, "meta")) {
     const Attribute* equiv = Find("http-equiv");
     const Attribute* content = Find("content");
-    if (equiv != nullptr && content != nullptr && EqualsWord(DecodedTrimmed(*equiv), "refresh")) {
+    if (equiv != nullptr && content != nullptr &&
+        EqualsIgnoringAsciiCase(DecodedTrimmed(*equiv), "refresh")) {
       MetaRefresh(*content);
     }
   }
@@ -392,8 +394,8 @@ bool Tag::RunsScript() {
 
 // A script or style element's content, from i (after its start tag) to its end tag.
 std::size_t Tag::RawText(std::size_t i) {
-  const bool script = EqualsWord(name_, "script");
-  if (!script && !EqualsWord(name_, "style")) return i;
+  const bool script = EqualsIgnoringAsciiCase(name_, "script");
+  if (!script && !EqualsIgnoringAsciiCase(name_, "style")) return i;
   const std::size_t end = RawTextEnd(context_.text, i, script ? "script" : "style");
   if (end > i) {
     const Context content = context_.Part(i, end);
@@ -432,7 +434,8 @@ void ServerInclude(Scanner& scanner, const Context& context, std::size_t from, s
       while (i < text.size() && !IsHtmlSpace(text[i])) ++i;
       valueTo = i;
     }
-    if ((EqualsWord(name, "virtual") || EqualsWord(name, "file")) && valueTo > valueFrom) {
+    if ((EqualsIgnoringAsciiCase(name, "virtual") || EqualsIgnoringAsciiCase(name, "file")) &&
+        valueTo > valueFrom) {
       Reference reference;
       reference.form = ReferenceForm::kInclude;
       reference.encoding = context.encoding;  // the server takes the bytes as written

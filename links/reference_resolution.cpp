@@ -28,11 +28,7 @@ bool IsBackslashLink(std::string_view url) {
   if (url.find('\\') == std::string_view::npos) return false;
   url = TrimUrl(url);
   std::size_t i = 0;
-  const auto isSchemeByte = [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
-           c == '.' || c == '-';
-  };
-  while (i < url.size() && isSchemeByte(url[i])) ++i;
+  while (i < url.size() && IsUrlSchemeByte(url[i])) ++i;
   if (i == 0 || i == url.size() || url[i] != ':') return true;
   return i == 1 || EqualsIgnoringAsciiCase(url.substr(0, i), "file");
 }

@@ -43,20 +43,9 @@ void Scanner::AddComputed(const Context& context, std::size_t from, std::size_t 
 
 bool IsHtmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-bool EqualsWord(std::string_view text, std::string_view word) {
-  return text.size() == word.size() && StartsWithWord(text, 0, word);
-}
-
 bool StartsWithWord(std::string_view text, std::size_t at, std::string_view word) {
   if (at > text.size() || text.size() - at < word.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    char c = text[at + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-    if (c != word[i]) return false;
-  }
-  return true;
+  return EqualsIgnoringAsciiCase(text.substr(at, word.size()), word);
 }
 
 }  // namespace scan

@@ -9,6 +9,7 @@
 
 #include "links/reference.h"
 #include "links/value_decoding.h"
+#include "rewrite/ascii_text.h"
 
 namespace quellor::scan {
 
@@ -86,9 +87,7 @@ class Scanner {
 };
 
 bool IsHtmlSpace(char c);
-bool IsAsciiLetter(char c);
-// A case-insensitive comparison with lowercase ASCII word.
-bool EqualsWord(std::string_view text, std::string_view word);
+// Whether text holds the lowercase ASCII word at at, in any case.
 bool StartsWithWord(std::string_view text, std::size_t at, std::string_view word);
 
 }  // namespace quellor::scan

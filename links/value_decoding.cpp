@@ -11,9 +11,8 @@ namespace {
 constexpr std::uint32_t kReplacement = 0xFFFD;
 constexpr std::uint32_t kLastCodePoint = 0x10FFFF;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsOctal(char c) { return c >= '0' && c <= '7'; }
-bool IsAsciiAlnum(char c) { return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsAsciiAlnum(char c) { return IsAsciiDigit(c) || IsAsciiLetter(c); }
 
 // Digits past this cannot make a valid code point any more.
 std::uint32_t Accumulate(std::uint32_t value, int base, int digit) {
@@ -88,7 +87,7 @@ bool ReadHtmlReference(std::string_view in, std::size_t at, std::uint32_t& value
     const std::size_t digits = i;
     std::uint32_t number = 0;
     for (; i < in.size(); ++i) {
-      const int digit = hex ? HexDigitValue(in[i]) : (IsDigit(in[i]) ? in[i] - '0' : -1);
+      const int digit = hex ? HexDigitValue(in[i]) : (IsAsciiDigit(in[i]) ? in[i] - '0' : -1);
       if (digit < 0) break;
       number = Accumulate(number, hex ? 16 : 10, digit);
     }
@@ -292,7 +291,7 @@ std::string HtmlLike(std::string_view old, char c) {
   if (old.size() < 3 || old[1] != '#') return std::string(1, c);  // a named one: no letter
   const bool hex = old[2] == 'x' || old[2] == 'X';
   const std::size_t first = hex ? 3 : 2;
-  const std::size_t width = CountWhile(old, first, hex ? IsHexDigit : IsDigit);
+  const std::size_t width = CountWhile(old, first, hex ? IsHexDigit : IsAsciiDigit);
   const std::string_view digits = old.substr(first, width);
   // Zeros in front are kept as a width; without them the number takes the digits
   // it needs ("&#68;" and "&#100;" for D and d).

@@ -8,6 +8,15 @@
 
 namespace quellor {
 
+constexpr bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A byte a URL's scheme may hold after its first letter ("http", "x-app+v1.2").
+constexpr bool IsUrlSchemeByte(char c) {
+  return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '+' || c == '.' || c == '-';
+}
+
 constexpr char LowerAsciiChar(char c) {
   const auto byte = static_cast<unsigned char>(c);
   return static_cast<unsigned char>(byte - 'A') < 26 ? static_cast<char>(byte + 0x20) : c;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "rewrite/ascii_text.h"
+
 namespace quellor {
 namespace {
 
@@ -12,16 +14,10 @@ bool IsUrlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'
 // What templates and server code are written with: '<%= x %>', '{{ x }}', '${x}'.
 bool IsServerCodeByte(char c) { return c == '<' || c == '>' || c == '{'; }
 
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-bool IsSchemeByte(char c) {
-  return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '+' || c == '.' || c == '-';
-}
-
 bool StartsWithScheme(std::string_view value) {
   if (value.empty() || !IsAsciiLetter(value.front())) return false;
   std::size_t i = 1;
-  while (i < value.size() && IsSchemeByte(value[i])) ++i;
+  while (i < value.size() && IsUrlSchemeByte(value[i])) ++i;
   return i < value.size() && value[i] == ':';
 }
 
