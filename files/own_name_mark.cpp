@@ -29,8 +29,10 @@ std::optional<unsigned long> ProcessIdInMark(std::string_view numbers) {
   constexpr unsigned long kLargestId = 0x7FFFFFFF;
   unsigned long id = 0;
   for (std::size_t i = 0; numbers[i] != '-'; ++i) {
-    id = id * 10 + static_cast<unsigned long>(numbers[i] - '0');
-    if (id > kLargestId) return std::nullopt;
+    const auto digit = static_cast<unsigned long>(numbers[i] - '0');
+    // Checked before it grows: an unsigned long of 32 bits would wrap around.
+    if (id > (kLargestId - digit) / 10) return std::nullopt;
+    id = id * 10 + digit;
   }
   return id;
 }
